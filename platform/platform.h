@@ -144,6 +144,9 @@ bool SaveFrameBmp(const std::string& path, const uint16_t* pixels, int32_t width
 // left, up, right, down, return, or a single letter or digit. Returns false with a message on a bad line.
 bool LoadInputScript(const std::string& text, std::string* error = nullptr);
 bool LoadInputScriptFile(const std::string& path, std::string* error = nullptr);
+// Delivers the scripted events of every frame presented so far. The program calls it between two
+// frames (after the key flush), which is where the script's events happen.
+void DeliverScriptedInput();
 // Events delivered at once, through the same event path as real input.
 void FeedKey(int virtualKey, bool down);
 void FeedMouseMove(int32_t x, int32_t y);
@@ -161,6 +164,9 @@ void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook);
 
 int32_t CursorDisplayCounter();
 void SetTickOffset(uint32_t offset); // added to the tick counter (tests of the wrap)
+// A virtual tick counter that advances by step milliseconds at every reading (0 = the real clock),
+// so that the display's busy waits take no time in tests.
+void SetVirtualClock(uint32_t step);
 void SetMmxOverride(int value);      // -1 = ask the processor, 0 = none, 1 = present
 
 // Makes the matching call fail once it is next made (tests of the failure paths).
