@@ -65,6 +65,7 @@ struct PlatformState {
 
     std::vector<MessageBoxRecord> Boxes;
     std::function<void(const MessageBoxRecord&)> BoxHook;
+    std::function<void(int32_t)> ExitHook;
     uint32_t TickOffset = 0;
     uint32_t VirtualStep = 0, VirtualTicks = 0;
     int MmxOverride = -1;
@@ -625,6 +626,7 @@ bool HasMmx() {
 }
 
 void ExitProcess(int32_t exitCode) {
+    if (State().ExitHook) State().ExitHook(exitCode);
     std::fflush(nullptr);
     ResetPlatform();
     std::_Exit(exitCode);
@@ -753,6 +755,8 @@ void FeedClose() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
 
 std::vector<MessageBoxRecord>& MessageBoxLog() { return State().Boxes; }
 void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) { State().BoxHook = std::move(hook); }
+
+void SetExitHook(std::function<void(int32_t)> hook) { State().ExitHook = std::move(hook); }
 
 int32_t CursorDisplayCounter() { return State().CursorCounter; }
 void SetTickOffset(uint32_t offset) { State().TickOffset = offset; }

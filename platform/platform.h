@@ -162,6 +162,9 @@ struct MessageBoxRecord {
 std::vector<MessageBoxRecord>& MessageBoxLog(); // every box shown, in order
 void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook);
 
+// Called by ExitProcess before the process ends (tests look at the state there).
+void SetExitHook(std::function<void(int32_t)> hook);
+
 int32_t CursorDisplayCounter();
 void SetTickOffset(uint32_t offset); // added to the tick counter (tests of the wrap)
 // A virtual tick counter that advances by step milliseconds at every reading (0 = the real clock),
