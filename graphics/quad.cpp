@@ -21,8 +21,24 @@ inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
     if (x1 < 0 && x2 < 0 && x3 < 0 && x4 < 0) return;
     if (x1 >= width && x2 >= width && x3 >= width && x4 >= width) return;
 
+    // The edges that can cross a row, in corner order, each taken from its first corner.
+    struct Edge {
+        int32_t Xa, Ya, Lo, Hi;
+        int64_t Dx, Dy;
+        bool Small; // the product fits in 32 bits, so a 32-bit division gives the same quotient
+    } edges[4];
+    int edgeCount = 0;
     const int32_t xs[4] = {x1, x2, x3, x4};
     const int32_t ys[4] = {y1, y2, y3, y4};
+    for (int e = 0; e < 4; e++) {
+        const int32_t xa = xs[e], ya = ys[e], xb = xs[(e + 1) & 3], yb = ys[(e + 1) & 3];
+        if (ya == yb) continue; // horizontal edges never cross
+        Edge& edge = edges[edgeCount++];
+        edge.Xa = xa, edge.Ya = ya;
+        edge.Lo = ya < yb ? ya : yb, edge.Hi = ya < yb ? yb : ya;
+        edge.Dx = int64_t(xb) - xa, edge.Dy = int64_t(yb) - ya;
+        edge.Small = edge.Dx >= -32767 && edge.Dx <= 32767 && edge.Dy >= -32767 && edge.Dy <= 32767;
+    }
     const int32_t top = ymin > 0 ? ymin : 0;
     const int32_t bottom = ymax < height - 1 ? ymax : height - 1;
     const uint16_t c = uint16_t(colour);
@@ -31,14 +47,12 @@ inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
     for (int32_t y = top; y <= bottom; y++) {
         bool crossed = false;
         int64_t left = 0, right = 0;
-        for (int e = 0; e < 4; e++) {
-            int32_t xa = xs[e], ya = ys[e];
-            int32_t xb = xs[(e + 1) & 3], yb = ys[(e + 1) & 3];
-            if (ya == yb) continue;
-            int32_t lo = ya < yb ? ya : yb, hi = ya < yb ? yb : ya;
-            if (y < lo || y >= hi) continue;
+        for (int e = 0; e < edgeCount; e++) {
+            const Edge& edge = edges[e];
+            if (y < edge.Lo || y >= edge.Hi) continue;
             // Truncating division; the product can exceed 32 bits for corners far off screen.
-            int64_t x = xa + (int64_t(y - ya) * (int64_t(xb) - xa)) / (int64_t(yb) - ya);
+            int64_t x = edge.Small ? edge.Xa + int32_t(y - edge.Ya) * int32_t(edge.Dx) / int32_t(edge.Dy)
+                                   : edge.Xa + (int64_t(y - edge.Ya) * edge.Dx) / edge.Dy;
             if (!crossed) {
                 left = right = x;
                 crossed = true;

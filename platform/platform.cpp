@@ -103,6 +103,12 @@ bool EnsureVideo() {
         return false;
     }
     s.VideoUp = true;
+    if (const char* dump = std::getenv("TARVENOX_FRAME_DUMP"); dump && *dump && s.DumpPattern.empty())
+        s.DumpPattern = dump;
+    if (const char* script = std::getenv("TARVENOX_INPUT_SCRIPT"); script && *script) {
+        std::string error;
+        if (!LoadInputScriptFile(script, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 // Headless mode (SetHeadless, or TARVENOX_HEADLESS=1 in the environment) runs on SDL's dummy video
 // driver: presented frames are kept (and can be written to image files), input comes from a script
 // or the Feed* calls, and message boxes go to standard error and to the box log.
+// In any mode, TARVENOX_FRAME_DUMP (a file pattern with %u) writes every presented frame and
+// TARVENOX_INPUT_SCRIPT names an input script file; both are read when the video starts.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "graphics/clockface.h"
 #include "graphics/palette.h"
@@ -80,14 +81,16 @@ TEST_F(ClockTest, HandsForFortyFiveSecondsAndTwelveMinutes) {
 
 TEST_F(ClockTest, EveryHandStaysInsideTheDialAndRedrawingRepeats) {
     uint16_t first[2][TextureTexels];
+    std::vector<int> outside; // texels beyond x 7..23, y 8..24
+    for (int i = 0; i < TextureTexels; i++)
+        if (i % 32 < 7 || i % 32 > 23 || i / 32 < 8 || i / 32 > 24) outside.push_back(i);
     for (int32_t e = 0; e <= 43200; e++) {
         DrawClockFaces(e, 43200 - e, uint8_t(e & 1));
-        for (int t : {1, 2})
-            for (int y = 0; y < 32; y++)
-                for (int x = 0; x < 32; x++)
-                    if (x < 7 || x > 23 || y < 8 || y > 24) {
-                        ASSERT_EQ(Texel(t, x, y), Dial) << e << " " << x << "," << y;
-                    }
+        int stray = -1;
+        for (int t = 1; t <= 2; t++)
+            for (int i : outside)
+                if (Textures.TextureTable[t][i] != Dial) stray = i;
+        ASSERT_EQ(stray, -1) << "E = " << e;
         if (e == 12345) {
             std::memcpy(first[0], Textures.TextureTable[1], sizeof first[0]);
             std::memcpy(first[1], Textures.TextureTable[2], sizeof first[1]);
