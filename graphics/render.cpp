@@ -61,7 +61,8 @@ void PrepareLabelTexture(uint16_t attr) {
                 t[(toRow + r) * 32 + toColumn + c] = colour;
 }
 
-// Moves the corners behind the plane z = 50 onto z = 49 along an edge toward a corner in front.
+} // namespace
+
 void NearClip(int32_t x[4], int32_t y[4], int32_t z[4]) {
     const int32_t X[4] = {x[0], x[1], x[2], x[3]}, Y[4] = {y[0], y[1], y[2], y[3]},
                   Z[4] = {z[0], z[1], z[2], z[3]};
@@ -102,6 +103,8 @@ void NearClip(int32_t x[4], int32_t y[4], int32_t z[4]) {
         y[k] = y[n];
     }
 }
+
+namespace {
 
 void DrawFace(int i, const FrameConstants& k) {
     const FaceTableArrays& f = Scene.Faces;
