@@ -22,7 +22,8 @@ struct QuadSpec {
 
 std::vector<QuadSpec> MakeQuads(int count, int32_t size, uint32_t seed) {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int32_t> x(-40, 1064), y(-40, 808), d(-size / 4, size / 4), colour(1, 65535);
+    std::uniform_int_distribution<int32_t> x(-40, 1064), y(-40, 808), d(-size / 4, size / 4),
+        colour(1, 65535);
     std::vector<QuadSpec> quads(static_cast<size_t>(count));
     for (QuadSpec& q : quads) {
         int32_t cx = x(rng), cy = y(rng);
@@ -35,8 +36,7 @@ std::vector<QuadSpec> MakeQuads(int count, int32_t size, uint32_t seed) {
     return quads;
 }
 
-template <typename Frame>
-double FramesPerSecond(double seconds, Frame frame) {
+template <typename Frame> double FramesPerSecond(double seconds, Frame frame) {
     using Clock = std::chrono::steady_clock;
     frame(); // warm up
     const auto start = Clock::now();
@@ -61,12 +61,14 @@ int main(int argc, char** argv) {
     OpenScreen();
     AllocTextures();
     for (int i = 0; i < TextureTexels; i++)
-        Textures.TextureTable[1][i] = uint16_t((i * 2654435761u >> 7) % 4 ? 0x7BEF ^ i : 0); // a quarter transparent
+        Textures.TextureTable[1][i] =
+            uint16_t((i * 2654435761u >> 7) % 4 ? 0x7BEF ^ i : 0); // a quarter transparent
 
     const auto quads = MakeQuads(3000, 40, 1);
     const auto textured = MakeQuads(300, 64, 2);
     auto fill = [&] {
-        for (const QuadSpec& q : quads) FillQuad(q.c[0], q.c[1], q.c[2], q.c[3], q.c[4], q.c[5], q.c[6], q.c[7], q.colour);
+        for (const QuadSpec& q : quads)
+            FillQuad(q.c[0], q.c[1], q.c[2], q.c[3], q.c[4], q.c[5], q.c[6], q.c[7], q.colour);
     };
     auto texture = [&] {
         for (const QuadSpec& q : textured)
@@ -74,7 +76,8 @@ int main(int argc, char** argv) {
     };
 
     std::printf("1024 x 768 frame, frames per second:\n");
-    std::printf("  clear                                  %8.1f\n", FramesPerSecond(seconds, [] { ClearScreen(0x1234); }));
+    std::printf("  clear                                  %8.1f\n",
+                FramesPerSecond(seconds, [] { ClearScreen(0x1234); }));
     std::printf("  clear + 3000 quads (40 px)             %8.1f\n", FramesPerSecond(seconds, [&] {
                     ClearScreen(0);
                     fill();
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
                     fill();
                     texture();
                 }));
-    std::printf("  present headless                       %8.1f\n", FramesPerSecond(seconds, [] { PresentFrame(); }));
+    std::printf("  present headless                       %8.1f\n",
+                FramesPerSecond(seconds, [] { PresentFrame(); }));
     std::printf("  clear + both + present headless        %8.1f\n", FramesPerSecond(seconds, [&] {
                     ClearScreen(0);
                     fill();

@@ -11,7 +11,8 @@ struct BlockHeader {
     int32_t Spare[3]; // keeps the pixels 16-byte aligned
 };
 BlockHeader* HeaderOf(const void* block) {
-    return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(BlockHeader));
+    return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) -
+                                          sizeof(BlockHeader));
 }
 } // namespace
 
@@ -48,9 +49,13 @@ void CloseDisplay() {
     SetCursorVisible(1);
 }
 
-void BlitToScreen(const uint16_t* pixels) { plat::DirectDrawBlit(pixels); }
+void BlitToScreen(const uint16_t* pixels) {
+    plat::DirectDrawBlit(pixels);
+}
 
-void FlipBackBuffer() { BlitToScreen(Display.BackBuffer.Pixels); }
+void FlipBackBuffer() {
+    BlitToScreen(Display.BackBuffer.Pixels);
+}
 
 void SetDisplayMode(int32_t width, int32_t height, int32_t bits) {
     // Only a mode that matches is switched to, and only then is the change recorded for the restore.
@@ -58,7 +63,8 @@ void SetDisplayMode(int32_t width, int32_t height, int32_t bits) {
     for (uint32_t index = 0; index <= 65535; index++) {
         if (!plat::EnumDisplaySettings(index, Display.ModeRecord)) break;
         const plat::DevMode& m = Display.ModeRecord;
-        if (int64_t(m.PelsWidth) == width && int64_t(m.PelsHeight) == height && int64_t(m.BitsPerPel) == bits) {
+        if (int64_t(m.PelsWidth) == width && int64_t(m.PelsHeight) == height &&
+            int64_t(m.BitsPerPel) == bits) {
             found = 1;
             break;
         }
@@ -113,8 +119,7 @@ void SetWindowRestored(uint8_t restore) {
 void BusyWait(uint32_t ms) {
     // Elapsed time in unsigned arithmetic, so that a wrap of the tick counter does not end the wait early.
     const uint32_t start = plat::GetTickCount();
-    while (plat::GetTickCount() - start < ms) {
-    }
+    while (plat::GetTickCount() - start < ms) {}
 }
 
 void AllocTracked(void** block, int32_t size) {
@@ -142,7 +147,9 @@ void FreeTracked(void** block) {
     *block = nullptr;
 }
 
-int32_t GetTrackedBlockSize(const void* block) { return block ? HeaderOf(block)->Size : 0; }
+int32_t GetTrackedBlockSize(const void* block) {
+    return block ? HeaderOf(block)->Size : 0;
+}
 
 void ReportUnfreedMemory() {
     if (Display.TrackedBytes > 0) ShowWarningBox(ErrorCaption, DisplayErrorText);

@@ -6,7 +6,9 @@ PaletteTables Palette;
 
 namespace {
 // Nearest integer, a half to the even neighbour.
-uint8_t RoundEven(double v) { return uint8_t(std::nearbyint(v)); }
+uint8_t RoundEven(double v) {
+    return uint8_t(std::nearbyint(v));
+}
 
 void SetEntry(int i, int r, int g, int b) {
     Palette.PaletteRed[i] = uint8_t(r);

@@ -77,7 +77,9 @@ struct GridPoint {
     int32_t X, Y;
 };
 
-inline int32_t Lerp32(int32_t a, int32_t b, int32_t i) { return int32_t(a + (int64_t(b) - a) * i / 32); }
+inline int32_t Lerp32(int32_t a, int32_t b, int32_t i) {
+    return int32_t(a + (int64_t(b) - a) * i / 32);
+}
 
 // Texel rows 0..rows-1 of the texture over the quad divided into a 32 x 32 grid.
 void DrawTextureGrid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
@@ -104,14 +106,16 @@ void DrawTextureGrid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
         for (int c = 0; c < 32; c++) {
             uint16_t t = texels[r * 32 + c];
             if (t != 0)
-                FillQuad(upper[c].X, upper[c].Y, upper[c + 1].X, upper[c + 1].Y, lower[c + 1].X, lower[c + 1].Y,
-                         lower[c].X, lower[c].Y, t);
+                FillQuad(upper[c].X, upper[c].Y, upper[c + 1].X, upper[c + 1].Y, lower[c + 1].X,
+                         lower[c + 1].Y, lower[c].X, lower[c].Y, t);
         }
         for (int c = 0; c <= 32; c++) upper[c] = lower[c];
     }
 }
 
-inline int32_t ScaleUi(int32_t v) { return Screen.HighResMode == 1 ? int32_t(v * 1.28) : v; }
+inline int32_t ScaleUi(int32_t v) {
+    return Screen.HighResMode == 1 ? int32_t(v * 1.28) : v;
+}
 
 } // namespace
 
@@ -135,8 +139,8 @@ void DrawLabelQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
     DrawTextureGrid(x1, y1, x2, y2, x3, y3, x4, y4, background, texture, 9);
 }
 
-void FillUiQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
-                int32_t colour) {
+void FillUiQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                int32_t y4, int32_t colour) {
     FillQuad(ScaleUi(x1), ScaleUi(y1), ScaleUi(x2), ScaleUi(y2), ScaleUi(x3), ScaleUi(y3), ScaleUi(x4),
              ScaleUi(y4), colour);
 }

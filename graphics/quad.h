@@ -17,5 +17,5 @@ void DrawTexturedQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3
 void DrawLabelQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                    int32_t y4, int32_t background, uint8_t texture);
 // FillQuad with 800 x 600 layout coordinates, scaled by 1.28 in the 1024 x 768 mode.
-void FillUiQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
-                int32_t colour);
+void FillUiQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                int32_t y4, int32_t colour);

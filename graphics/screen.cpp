@@ -42,14 +42,32 @@ void ReadMouse() {
 }
 
 namespace {
-uint8_t KeyTest(int code) { return plat::GetAsyncKeyState(code) != 0 ? 1 : 0; }
+uint8_t KeyTest(int code) {
+    return plat::GetAsyncKeyState(code) != 0 ? 1 : 0;
+}
 } // namespace
 
-uint8_t IsEscapePressed() { return KeyTest(plat::VK_ESCAPE); }
-uint8_t IsArrowLeftPressed() { return KeyTest(plat::VK_LEFT); }
-uint8_t IsArrowUpPressed() { return KeyTest(plat::VK_UP); }
-uint8_t IsArrowRightPressed() { return KeyTest(plat::VK_RIGHT); }
-uint8_t IsArrowDownPressed() { return KeyTest(plat::VK_DOWN); }
-uint8_t IsSpacePressed() { return KeyTest(plat::VK_SPACE); }
-uint8_t IsLeftButtonPressed() { return KeyTest(plat::VK_LBUTTON); }
-uint8_t IsRightButtonPressed() { return KeyTest(plat::VK_RBUTTON); }
+uint8_t IsEscapePressed() {
+    return KeyTest(plat::VK_ESCAPE);
+}
+uint8_t IsArrowLeftPressed() {
+    return KeyTest(plat::VK_LEFT);
+}
+uint8_t IsArrowUpPressed() {
+    return KeyTest(plat::VK_UP);
+}
+uint8_t IsArrowRightPressed() {
+    return KeyTest(plat::VK_RIGHT);
+}
+uint8_t IsArrowDownPressed() {
+    return KeyTest(plat::VK_DOWN);
+}
+uint8_t IsSpacePressed() {
+    return KeyTest(plat::VK_SPACE);
+}
+uint8_t IsLeftButtonPressed() {
+    return KeyTest(plat::VK_LBUTTON);
+}
+uint8_t IsRightButtonPressed() {
+    return KeyTest(plat::VK_RBUTTON);
+}

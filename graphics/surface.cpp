@@ -76,7 +76,9 @@ void FillSpan16(Surface& s, int32_t x1, int32_t x2, int32_t y, uint16_t colour) 
     if (n % 2) p[n - 1] = colour;
 }
 
-void PutPixel16(Surface& s, int32_t x, int32_t y, uint16_t colour) { s.Pixels[int64_t(y) * s.Width + x] = colour; }
+void PutPixel16(Surface& s, int32_t x, int32_t y, uint16_t colour) {
+    s.Pixels[int64_t(y) * s.Width + x] = colour;
+}
 
 void PutPixelClipped(int32_t x, int32_t y, uint16_t colour) {
     if (x >= 0 && x < Screen.ScreenWidth && y >= 0 && y < Screen.ScreenHeight)

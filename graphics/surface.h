@@ -20,13 +20,13 @@ struct Surface {
 
 // Screen values and the few per-frame values that the drawing routines share.
 struct ScreenState {
-    Surface FrameSurface;          // every frame is drawn here; ScreenWidth x ScreenHeight
-    uint16_t ScreenWidth = 800;    // 800 or 1024
-    uint16_t ScreenHeight = 600;   // 600 or 768
-    int32_t ScreenCentreX = 399;   // 399 or 511
-    int32_t ScreenCentreY = 299;   // 299 or 383
-    uint8_t HighResMode = 0;       // 1 in the 1024 x 768 mode
-    int32_t MouseX = 0;            // cursor in screen pixels, as ReadMouse last read it
+    Surface FrameSurface;        // every frame is drawn here; ScreenWidth x ScreenHeight
+    uint16_t ScreenWidth = 800;  // 800 or 1024
+    uint16_t ScreenHeight = 600; // 600 or 768
+    int32_t ScreenCentreX = 399; // 399 or 511
+    int32_t ScreenCentreY = 299; // 299 or 383
+    uint8_t HighResMode = 0;     // 1 in the 1024 x 768 mode
+    int32_t MouseX = 0;          // cursor in screen pixels, as ReadMouse last read it
     int32_t MouseY = 0;
     uint8_t PickedSquare = 70;     // 70 none, 254 hit mark of FillQuadAndPick, else a scene square
     uint8_t PieceLetterColour = 0; // palette index of the piece letters B N R K Q in DrawText
@@ -49,6 +49,8 @@ void PutPixel16(Surface& surface, int32_t x, int32_t y, uint16_t colour);
 void PutPixelClipped(int32_t x, int32_t y, uint16_t colour);
 void ClearScreen(uint16_t colour);
 
-inline int32_t PackRgb565(uint8_t r, uint8_t g, uint8_t b) { return r * 2048 + g * 32 + b; }
+inline int32_t PackRgb565(uint8_t r, uint8_t g, uint8_t b) {
+    return r * 2048 + g * 32 + b;
+}
 // 0 for index 0 (transparent), otherwise the palette entry packed as RGB565.
 uint16_t GetPaletteColour(uint8_t index);

@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int TextureCount = 21;   // entries 0..20
+constexpr int TextureCount = 21;    // entries 0..20
 constexpr int TextureTexels = 1024; // 32 x 32
-constexpr int TextureWords = 1025; // the texels and one spare word
+constexpr int TextureWords = 1025;  // the texels and one spare word
 
 struct TextureStore {
     uint16_t* TextureTable[TextureCount] = {}; // texel 0 is transparent

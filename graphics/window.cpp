@@ -4,7 +4,9 @@
 
 WindowState Window;
 
-void InitWindowUnit() { Display.PumpHook = PumpMessages; }
+void InitWindowUnit() {
+    Display.PumpHook = PumpMessages;
+}
 
 void RegisterWindowClass(uint8_t windowMode) {
     plat::WindowClass& wc = Window.ClassRecord;
@@ -24,9 +26,9 @@ void RegisterWindowClass(uint8_t windowMode) {
 
 plat::Handle CreateMainWindow(const char* title, uint8_t windowMode) {
     const uint32_t exStyle = windowMode == 2 ? plat::WS_EX_TOPMOST : 0;
-    plat::Handle window = plat::CreateWindow(exStyle, WindowClassName, title,
-                                             plat::WS_POPUP | plat::WS_VISIBLE | plat::WS_SYSMENU, 0, 0,
-                                             plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, 0, 0, plat::GetInstance(), nullptr);
+    plat::Handle window = plat::CreateWindow(
+        exStyle, WindowClassName, title, plat::WS_POPUP | plat::WS_VISIBLE | plat::WS_SYSMENU, 0, 0,
+        plat::CW_USEDEFAULT, plat::CW_USEDEFAULT, 0, 0, plat::GetInstance(), nullptr);
     if (window == 0) ShowFatalErrorBox(ErrorCaption, WindowFatalText);
     plat::ShowWindow(window, plat::SW_SHOWNORMAL);
     if (!plat::UpdateWindow(window)) ShowFatalErrorBox(ErrorCaption, WindowFatalText);
@@ -70,7 +72,8 @@ int32_t MainWindowProc(plat::Handle window, uint32_t message, uint32_t wParam, i
     case plat::WM_CREATE: Display.WindowCreated = 1; return 0;
     case plat::WM_DESTROY:
         Display.WindowCreated = 0;
-        if (!plat::ReleaseDC(Display.MainWindow, Window.WindowDC)) ShowFatalErrorBox(ErrorCaption, WindowFatalText);
+        if (!plat::ReleaseDC(Display.MainWindow, Window.WindowDC))
+            ShowFatalErrorBox(ErrorCaption, WindowFatalText);
         Window.WindowDC = 0;
         plat::PostQuitMessage(0);
         // Without a window the program cannot go on; the frame loop ends on this.

@@ -139,7 +139,7 @@ struct KeyName {
     int Vk;
 };
 const KeyName KeyMap[] = {
-    {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_SPACE, VK_SPACE},    {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_ESCAPE, VK_ESCAPE},  {SDLK_SPACE, VK_SPACE},   {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
     {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},
     {SDLK_RIGHT, VK_RIGHT},    {SDLK_DOWN, VK_DOWN},     {SDLK_LSHIFT, VK_SHIFT},  {SDLK_RSHIFT, VK_SHIFT},
     {SDLK_LCTRL, VK_CONTROL},  {SDLK_RCTRL, VK_CONTROL}, {SDLK_PAGEUP, 0x21},      {SDLK_PAGEDOWN, 0x22},
@@ -184,7 +184,9 @@ void NoteKey(int vk, bool down) {
     }
 }
 
-uint32_t MinimisedWParam(bool minimised, bool active) { return (minimised ? 0x10000u : 0u) | (active ? 1u : 0u); }
+uint32_t MinimisedWParam(bool minimised, bool active) {
+    return (minimised ? 0x10000u : 0u) | (active ? 1u : 0u);
+}
 
 // Moves SDL's events into the key tables, the cursor position and the message queue.
 void ProcessEvents() {
@@ -213,8 +215,12 @@ void ProcessEvents() {
                 w->Minimised = false;
                 Post(w->Id, WM_ACTIVATE, MinimisedWParam(false, true), 0);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: Post(w->Id, WM_ACTIVATE, MinimisedWParam(w->Minimised, true), 0); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: Post(w->Id, WM_ACTIVATE, MinimisedWParam(w->Minimised, false), 0); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                Post(w->Id, WM_ACTIVATE, MinimisedWParam(w->Minimised, true), 0);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                Post(w->Id, WM_ACTIVATE, MinimisedWParam(w->Minimised, false), 0);
+                break;
             case SDL_WINDOWEVENT_CLOSE: Post(w->Id, WM_CLOSE, 0, 0); break;
             default: break;
             }
@@ -253,7 +259,8 @@ void PushButton(int vk, bool down) {
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.windowID = MainSdlId();
-    e.button.button = vk == VK_RBUTTON ? SDL_BUTTON_RIGHT : (vk == VK_MBUTTON ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT);
+    e.button.button =
+        vk == VK_RBUTTON ? SDL_BUTTON_RIGHT : (vk == VK_MBUTTON ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT);
     e.button.clicks = 1;
     e.button.x = State().Mouse.X;
     e.button.y = State().Mouse.Y;
@@ -315,10 +322,10 @@ void ApplyFullScreen(WindowRecord* w) {
 }
 
 int ParseKey(const std::string& word) {
-    static const std::map<std::string, int> names = {{"esc", VK_ESCAPE},    {"escape", VK_ESCAPE}, {"space", VK_SPACE},
-                                                     {"left", VK_LEFT},     {"up", VK_UP},         {"right", VK_RIGHT},
-                                                     {"down", VK_DOWN},     {"return", VK_RETURN}, {"enter", VK_RETURN},
-                                                     {"lbutton", VK_LBUTTON}, {"rbutton", VK_RBUTTON}};
+    static const std::map<std::string, int> names = {
+        {"esc", VK_ESCAPE},   {"escape", VK_ESCAPE},   {"space", VK_SPACE},    {"left", VK_LEFT},
+        {"up", VK_UP},        {"right", VK_RIGHT},     {"down", VK_DOWN},      {"return", VK_RETURN},
+        {"enter", VK_RETURN}, {"lbutton", VK_LBUTTON}, {"rbutton", VK_RBUTTON}};
     auto it = names.find(word);
     if (it != names.end()) return it->second;
     if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
@@ -333,14 +340,20 @@ int ParseKey(const std::string& word) {
 
 // ---- Window and messages ----
 
-Handle GetInstance() { return 0x400000; }
+Handle GetInstance() {
+    return 0x400000;
+}
 
 Handle LoadIcon(Handle, int id) {
     if (TakeFault(State().Faults.LoadIcon)) return 0;
     return 0x7F00 + Handle(id);
 }
-Handle LoadCursor(Handle, int id) { return 0x8F00 + Handle(id); }
-Handle GetStockObject(int id) { return 0x9F00 + Handle(id); }
+Handle LoadCursor(Handle, int id) {
+    return 0x8F00 + Handle(id);
+}
+Handle GetStockObject(int id) {
+    return 0x9F00 + Handle(id);
+}
 
 uint16_t RegisterClass(const WindowClass& wc) {
     PlatformState& s = State();
@@ -410,7 +423,9 @@ bool ReleaseDC(Handle window, Handle dc) {
     return true;
 }
 
-bool DrawIcon(Handle dc, int32_t, int32_t, Handle icon) { return dc != 0 && icon != 0; }
+bool DrawIcon(Handle dc, int32_t, int32_t, Handle icon) {
+    return dc != 0 && icon != 0;
+}
 
 bool DestroyWindow(Handle window) {
     PlatformState& s = State();
@@ -427,7 +442,9 @@ bool DestroyWindow(Handle window) {
     return true;
 }
 
-bool IsWindow(Handle window) { return FindWindow(window) != nullptr; }
+bool IsWindow(Handle window) {
+    return FindWindow(window) != nullptr;
+}
 
 int32_t DefWindowProc(Handle window, uint32_t message, uint32_t wParam, int32_t) {
     if (message == WM_CLOSE) DestroyWindow(window);
@@ -435,7 +452,9 @@ int32_t DefWindowProc(Handle window, uint32_t message, uint32_t wParam, int32_t)
     return 0;
 }
 
-void PostQuitMessage(int32_t exitCode) { Post(0, WM_QUIT, uint32_t(exitCode), 0); }
+void PostQuitMessage(int32_t exitCode) {
+    Post(0, WM_QUIT, uint32_t(exitCode), 0);
+}
 
 bool PeekMessage(Msg& msg, Handle window, uint32_t, uint32_t, uint32_t remove) {
     ProcessEvents();
@@ -449,7 +468,9 @@ bool PeekMessage(Msg& msg, Handle window, uint32_t, uint32_t, uint32_t remove) {
     return false;
 }
 
-bool TranslateMessage(const Msg&) { return false; }
+bool TranslateMessage(const Msg&) {
+    return false;
+}
 
 int32_t DispatchMessage(const Msg& msg) {
     WindowRecord* w = FindWindow(msg.Window);
@@ -494,9 +515,15 @@ int32_t ChangeDisplaySettings(const DevMode* mode, uint32_t) {
     return 0;
 }
 
-void SetDisplayModeList(const std::vector<DevMode>& modes) { State().Modes = modes; }
-void ResetDisplayModeList() { State().Modes = DefaultModes; }
-bool IsDisplayModeChanged() { return State().ModeChanged; }
+void SetDisplayModeList(const std::vector<DevMode>& modes) {
+    State().Modes = modes;
+}
+void ResetDisplayModeList() {
+    State().Modes = DefaultModes;
+}
+bool IsDisplayModeChanged() {
+    return State().ModeChanged;
+}
 
 // ---- The DirectDraw helper ----
 
@@ -526,7 +553,8 @@ int32_t GetDefaultDirectDraw(Handle window, int32_t width, int32_t height) {
         return 0;
     }
     SDL_RenderSetLogicalSize(s.Renderer, width, height);
-    s.Texture = SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    s.Texture =
+        SDL_CreateTexture(s.Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!s.Texture) {
         std::fprintf(stderr, "frame texture not created: %s\n", SDL_GetError());
         DestroyHelper();
@@ -615,7 +643,8 @@ int32_t MessageBox(Handle window, const char* text, const char* caption, uint32_
     if (!HeadlessNow() && EnsureVideo()) {
         uint32_t flags = (type & MB_ICONHAND) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
         WindowRecord* w = FindWindow(window);
-        boxShown = SDL_ShowSimpleMessageBox(flags, box.Caption.c_str(), shown.c_str(), w ? w->Sdl : nullptr) == 0;
+        boxShown =
+            SDL_ShowSimpleMessageBox(flags, box.Caption.c_str(), shown.c_str(), w ? w->Sdl : nullptr) == 0;
     }
     if (!boxShown) std::fprintf(stderr, "%s: %s\n", box.Caption.c_str(), shown.c_str());
     return IDOK;
@@ -644,10 +673,16 @@ void SetHeadless(bool on) {
     State().Headless = on;
     State().HeadlessChosen = true;
 }
-bool IsHeadless() { return HeadlessNow(); }
+bool IsHeadless() {
+    return HeadlessNow();
+}
 
-const PresentedFrame& LastPresentedFrame() { return State().Last; }
-uint32_t PresentedFrameCount() { return State().FrameCount; }
+const PresentedFrame& LastPresentedFrame() {
+    return State().Last;
+}
+uint32_t PresentedFrameCount() {
+    return State().FrameCount;
+}
 
 bool ReadRendererOutput(std::vector<uint16_t>& pixels, int32_t& width, int32_t& height) {
     PlatformState& s = State();
@@ -655,13 +690,16 @@ bool ReadRendererOutput(std::vector<uint16_t>& pixels, int32_t& width, int32_t& 
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(s.Renderer, &w, &h) != 0) return false;
     pixels.assign(size_t(w) * size_t(h), 0);
-    if (SDL_RenderReadPixels(s.Renderer, nullptr, SDL_PIXELFORMAT_RGB565, pixels.data(), w * 2) != 0) return false;
+    if (SDL_RenderReadPixels(s.Renderer, nullptr, SDL_PIXELFORMAT_RGB565, pixels.data(), w * 2) != 0)
+        return false;
     width = w;
     height = h;
     return true;
 }
 
-void SetFrameDumpPattern(const std::string& pattern) { State().DumpPattern = pattern; }
+void SetFrameDumpPattern(const std::string& pattern) {
+    State().DumpPattern = pattern;
+}
 
 bool SaveFrameBmp(const std::string& path, const uint16_t* pixels, int32_t width, int32_t height) {
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), width, height, 16,
@@ -735,7 +773,9 @@ bool LoadInputScriptFile(const std::string& path, std::string* error) {
     return LoadInputScript(text.str(), error);
 }
 
-void DeliverScriptedInput() { DeliverScriptUpTo(State().FrameCount); }
+void DeliverScriptedInput() {
+    DeliverScriptUpTo(State().FrameCount);
+}
 
 void FeedKey(int virtualKey, bool down) {
     if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON)
@@ -754,24 +794,46 @@ void FeedMouseMove(int32_t x, int32_t y) {
     SDL_PushEvent(&e);
 }
 
-void FeedButton(int virtualKey, bool down) { PushButton(virtualKey, down); }
-void FeedMinimise() { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); }
-void FeedRestore() { PushWindowEvent(SDL_WINDOWEVENT_RESTORED); }
-void FeedClose() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
+void FeedButton(int virtualKey, bool down) {
+    PushButton(virtualKey, down);
+}
+void FeedMinimise() {
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+}
+void FeedRestore() {
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+}
+void FeedClose() {
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+}
 
-std::vector<MessageBoxRecord>& MessageBoxLog() { return State().Boxes; }
-void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) { State().BoxHook = std::move(hook); }
+std::vector<MessageBoxRecord>& MessageBoxLog() {
+    return State().Boxes;
+}
+void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) {
+    State().BoxHook = std::move(hook);
+}
 
-void SetExitHook(std::function<void(int32_t)> hook) { State().ExitHook = std::move(hook); }
+void SetExitHook(std::function<void(int32_t)> hook) {
+    State().ExitHook = std::move(hook);
+}
 
-int32_t CursorDisplayCounter() { return State().CursorCounter; }
-void SetTickOffset(uint32_t offset) { State().TickOffset = offset; }
+int32_t CursorDisplayCounter() {
+    return State().CursorCounter;
+}
+void SetTickOffset(uint32_t offset) {
+    State().TickOffset = offset;
+}
 void SetVirtualClock(uint32_t step) {
     State().VirtualStep = step;
     State().VirtualTicks = 0;
 }
-void SetMmxOverride(int value) { State().MmxOverride = value; }
-FaultPlan& Faults() { return State().Faults; }
+void SetMmxOverride(int value) {
+    State().MmxOverride = value;
+}
+FaultPlan& Faults() {
+    return State().Faults;
+}
 
 void ResetPlatform() {
     PlatformState& s = State();

@@ -172,12 +172,12 @@ void SetTickOffset(uint32_t offset); // added to the tick counter (tests of the 
 // A virtual tick counter that advances by step milliseconds at every reading (0 = the real clock),
 // so that the display's busy waits take no time in tests.
 void SetVirtualClock(uint32_t step);
-void SetMmxOverride(int value);      // -1 = ask the processor, 0 = none, 1 = present
+void SetMmxOverride(int value); // -1 = ask the processor, 0 = none, 1 = present
 
 // Makes the matching call fail once it is next made (tests of the failure paths).
 struct FaultPlan {
-    bool LoadIcon = false, RegisterClass = false, CreateWindow = false, UpdateWindow = false,
-         GetDC = false, ReleaseDC = false, SkipCreateNotice = false;
+    bool LoadIcon = false, RegisterClass = false, CreateWindow = false, UpdateWindow = false, GetDC = false,
+         ReleaseDC = false, SkipCreateNotice = false;
 };
 FaultPlan& Faults();
 

@@ -49,7 +49,8 @@ void DrawOwnDial() {
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++) {
             int dx = x - 15, dy = y - 16, d = dx * dx + dy * dy;
-            Textures.TextureTable[3][y * 32 + x] = d <= 100 ? GetPaletteColour(28) : (d <= 144 ? GetPaletteColour(10) : 0);
+            Textures.TextureTable[3][y * 32 + x] =
+                d <= 100 ? GetPaletteColour(28) : (d <= 144 ? GetPaletteColour(10) : 0);
         }
 }
 
@@ -60,9 +61,12 @@ int main(int argc, char** argv) {
     long frames = -1;
     const char* data = "T3D.dat";
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "1024") == 0) vid = 1;
-        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atol(argv[++i]);
-        else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) data = argv[++i];
+        if (std::strcmp(argv[i], "1024") == 0)
+            vid = 1;
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
+            data = argv[++i];
     }
     InitDisplayUnit();
     InitWindowUnit();
@@ -107,8 +111,8 @@ int main(int argc, char** argv) {
             int32_t cy = Screen.ScreenCentreY + 60 + int32_t(SinDeg(a) * Screen.ScreenHeight / 5);
             int32_t ux = int32_t(CosDeg(a) * 40), uy = int32_t(SinDeg(a) * 40);
             int32_t vx = int32_t(CosDeg(b) * 25), vy = int32_t(SinDeg(b) * 25);
-            FillQuadAndPick(cx - ux - vx, cy - uy - vy, cx + ux - vx, cy + uy - vy, cx + ux + vx, cy + uy + vy,
-                            cx - ux + vx, cy - uy + vy, GetPaletteColour(uint8_t(120 + k)));
+            FillQuadAndPick(cx - ux - vx, cy - uy - vy, cx + ux - vx, cy + uy - vy, cx + ux + vx,
+                            cy + uy + vy, cx - ux + vx, cy - uy + vy, GetPaletteColour(uint8_t(120 + k)));
         }
         // The clock face as a large textured quad, and a tilted copy.
         int32_t s = Screen.ScreenHeight / 4;

@@ -47,8 +47,8 @@ TEST_F(ClockTest, LineWritesBothEndsAndTiesGoAlongY) {
     DrawTextureLine(0, 0, 3, 3, 8, t); // a tie: diagonal steps only
     EXPECT_EQ(WithColour(t, 8), (std::set<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
     DrawTextureLine(10, 10, 4, 12, 5, t); // x major, going left
-    EXPECT_EQ(WithColour(t, 5),
-              (std::set<std::pair<int, int>>{{10, 10}, {9, 10}, {8, 11}, {7, 11}, {6, 11}, {5, 12}, {4, 12}}));
+    EXPECT_EQ(WithColour(t, 5), (std::set<std::pair<int, int>>{
+                                    {10, 10}, {9, 10}, {8, 11}, {7, 11}, {6, 11}, {5, 12}, {4, 12}}));
 }
 
 TEST_F(ClockTest, AtZeroAllHandsPointUpAndTheSecondHandIsOnTop) {
@@ -67,10 +67,12 @@ TEST_F(ClockTest, HandsForFortyFiveSecondsAndTwelveMinutes) {
     auto second = WithColour(2, GetPaletteColour(45));
     for (int x = 7; x <= 15; x++) EXPECT_TRUE(second.count({x, 16})) << x; // pointing left, to (7, 16)
     EXPECT_EQ(second.size(), 9u);
-    EXPECT_EQ(WithColour(2, GetPaletteColour(15)), Column(15, 8, 15)); // minute hand under the second at (15, 16)
+    EXPECT_EQ(WithColour(2, GetPaletteColour(15)),
+              Column(15, 8, 15)); // minute hand under the second at (15, 16)
     // At 720 s the hour hand stands at 276 degrees, ending at (16, 11); its lower texels lie under the
     // second hand, which points up.
-    EXPECT_EQ(WithColour(1, GetPaletteColour(2)), (std::set<std::pair<int, int>>{{16, 11}, {16, 12}, {16, 13}}));
+    EXPECT_EQ(WithColour(1, GetPaletteColour(2)),
+              (std::set<std::pair<int, int>>{{16, 11}, {16, 12}, {16, 13}}));
     EXPECT_EQ(WithColour(1, GetPaletteColour(45)), Column(15, 8, 16));
     // With the user playing black the clocks change textures.
     DrawClockFaces(45, 720, 1);

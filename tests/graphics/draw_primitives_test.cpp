@@ -51,9 +51,7 @@ TEST_F(PrimitivesTest, SpansIncludeBothEndsButEqualEndsDrawNothing) {
         EXPECT_EQ(Runs(5), c.runs) << c.x1 << " " << c.x2;
         EXPECT_EQ(Runs(4), "");
         EXPECT_EQ(Runs(6), "");
-        if (*c.runs) {
-            EXPECT_EQ(At(std::min(c.x1, c.x2), 5), 0xABCD);
-        }
+        if (*c.runs) { EXPECT_EQ(At(std::min(c.x1, c.x2), 5), 0xABCD); }
     }
 }
 
@@ -72,7 +70,8 @@ TEST_F(PrimitivesTest, ClearGivesEveryPixelTheFullColour) {
 
 TEST_F(PrimitivesTest, PutPixelClippedStaysOnTheScreen) {
     const int w = Screen.ScreenWidth, h = Screen.ScreenHeight;
-    for (auto [x, y] : {std::pair{-1, 0}, {w, 0}, {0, -1}, {0, h}, {-100000, 100000}}) PutPixelClipped(x, y, 7);
+    for (auto [x, y] : {std::pair{-1, 0}, {w, 0}, {0, -1}, {0, h}, {-100000, 100000}})
+        PutPixelClipped(x, y, 7);
     EXPECT_EQ(CountNonZero(), 0);
     PutPixelClipped(w - 1, h - 1, 7);
     PutPixelClipped(0, 0, 9);
@@ -87,18 +86,16 @@ TEST(ColourTest, PackAndPalette) {
     BuildPalette();
     struct Entry {
         int i, r, g, b;
-    } entries[] = {{0, 0, 1, 0},       {2, 2, 5, 2},       {15, 16, 31, 16},  {20, 20, 41, 20},  {28, 28, 57, 28},
-                   {30, 5, 2, 1},      {55, 30, 10, 5},    {74, 12, 48, 12},  {78, 14, 56, 14},  {80, 15, 60, 15},
-                   {96, 10, 21, 21},   {104, 14, 29, 29},  {105, 0, 0, 0},    {120, 30, 15, 30}, {135, 8, 60, 30},
-                   {187, 14, 14, 4},   {188, 16, 16, 4},   {189, 18, 18, 4},  {190, 20, 20, 5},  {194, 28, 28, 7},
-                   {211, 0, 1, 0},     {255, 0, 1, 0}};
+    } entries[] = {{0, 0, 1, 0},     {2, 2, 5, 2},      {15, 16, 31, 16}, {20, 20, 41, 20},  {28, 28, 57, 28},
+                   {30, 5, 2, 1},    {55, 30, 10, 5},   {74, 12, 48, 12}, {78, 14, 56, 14},  {80, 15, 60, 15},
+                   {96, 10, 21, 21}, {104, 14, 29, 29}, {105, 0, 0, 0},   {120, 30, 15, 30}, {135, 8, 60, 30},
+                   {187, 14, 14, 4}, {188, 16, 16, 4},  {189, 18, 18, 4}, {190, 20, 20, 5},  {194, 28, 28, 7},
+                   {211, 0, 1, 0},   {255, 0, 1, 0}};
     for (const Entry& e : entries) {
         EXPECT_EQ(Palette.PaletteRed[e.i], e.r) << e.i;
         EXPECT_EQ(Palette.PaletteGreen[e.i], e.g) << e.i;
         EXPECT_EQ(Palette.PaletteBlue[e.i], e.b) << e.i;
-        if (e.i > 0) {
-            EXPECT_EQ(GetPaletteColour(uint8_t(e.i)), (e.r << 11) | (e.g << 5) | e.b) << e.i;
-        }
+        if (e.i > 0) { EXPECT_EQ(GetPaletteColour(uint8_t(e.i)), (e.r << 11) | (e.g << 5) | e.b) << e.i; }
     }
     EXPECT_EQ(GetPaletteColour(0), 0); // whatever entry 0 holds
     for (int i = 0; i < 256; i++) {
@@ -114,7 +111,7 @@ TEST(TrigTest, TablesAndDegrees) {
     EXPECT_EQ(Trig.SinTable[23040], 0);
     EXPECT_EQ(Trig.CosTable[0], 32767); // 360 degrees
     EXPECT_EQ(Trig.SinTable[0], 0);
-    EXPECT_EQ(Trig.CosTable[23040 - 64 * 60], 16383); // 16383.5 truncated
+    EXPECT_EQ(Trig.CosTable[23040 - 64 * 60], 16383);   // 16383.5 truncated
     EXPECT_EQ(Trig.SinTable[23040 - 64 * 210], -16383); // toward zero, not down
     EXPECT_EQ(Trig.SinTable[64 * 90], -32767);          // index 64 x angle reads -sin
     EXPECT_DOUBLE_EQ(CosDeg(0), 1.0);

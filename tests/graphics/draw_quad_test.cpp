@@ -13,11 +13,11 @@ TEST_F(QuadTest, RowsAreHalfOpenAndSpansReachOnePixelPastTheRightCrossing) {
 }
 
 TEST_F(QuadTest, NothingForFlatOrOffScreenQuads) {
-    FillQuad(1, 5, 30, 5, 40, 5, 3, 5, 0xFFFF);                 // all corners on one row
-    FillQuad(-30, 1, -1, 1, -1, 20, -30, 20, 0xFFFF);           // left of the screen
-    FillQuad(48, 1, 90, 1, 90, 20, 48, 20, 0xFFFF);             // right of it
-    FillQuad(1, -20, 30, -20, 30, 0, 1, 0, 0xFFFF);             // ends at row 0, which it does not cover
-    FillQuad(1, 32, 30, 32, 30, 60, 1, 60, 0xFFFF);             // below
+    FillQuad(1, 5, 30, 5, 40, 5, 3, 5, 0xFFFF);       // all corners on one row
+    FillQuad(-30, 1, -1, 1, -1, 20, -30, 20, 0xFFFF); // left of the screen
+    FillQuad(48, 1, 90, 1, 90, 20, 48, 20, 0xFFFF);   // right of it
+    FillQuad(1, -20, 30, -20, 30, 0, 1, 0, 0xFFFF);   // ends at row 0, which it does not cover
+    FillQuad(1, 32, 30, 32, 30, 60, 1, 60, 0xFFFF);   // below
     EXPECT_EQ(CountNonZero(), 0);
 }
 
@@ -143,7 +143,8 @@ TEST_F(QuadTest, TexturedQuadBackgroundAndTransparency) {
     std::vector<uint16_t> textured(Screen.FrameSurface.Pixels, Screen.FrameSurface.Pixels + 48 * 32);
     ClearScreen(0);
     FillQuad(2, 2, 40, 3, 38, 30, 1, 28, 0x0F0F);
-    EXPECT_EQ(std::vector<uint16_t>(Screen.FrameSurface.Pixels, Screen.FrameSurface.Pixels + 48 * 32), textured);
+    EXPECT_EQ(std::vector<uint16_t>(Screen.FrameSurface.Pixels, Screen.FrameSurface.Pixels + 48 * 32),
+              textured);
     // A background whose low 16 bits are zero is no background.
     ClearScreen(0);
     DrawTexturedQuad(2, 2, 40, 3, 38, 30, 1, 28, 0x10000, 4);

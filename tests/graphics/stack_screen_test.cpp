@@ -12,7 +12,8 @@ void DrawTestPattern() {
     Surface& f = Screen.FrameSurface;
     for (int y = 0; y < f.Height; y++)
         for (int x = 0; x < f.Width; x++)
-            f.Pixels[y * f.Width + x] = uint16_t(PackRgb565(uint8_t(x % 32), uint8_t((x + y) % 64), uint8_t(y % 32)));
+            f.Pixels[y * f.Width + x] =
+                uint16_t(PackRgb565(uint8_t(x % 32), uint8_t((x + y) % 64), uint8_t(y % 32)));
 }
 } // namespace
 
@@ -69,7 +70,8 @@ TEST_F(ScreenStackTest, FramesCanBeWrittenToImageFiles) {
     EXPECT_EQ(rgb565->h, 600);
     int mismatches = 0;
     for (int y = 0; y < 600; y++) {
-        auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(rgb565->pixels) + y * rgb565->pitch);
+        auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(rgb565->pixels) +
+                                                      y * rgb565->pitch);
         for (int x = 0; x < 800; x++) mismatches += row[x] != Screen.FrameSurface.Pixels[y * 800 + x];
     }
     EXPECT_EQ(mismatches, 0);
@@ -101,7 +103,8 @@ TEST_F(ScreenStackTest, TappedKeyIsReportedExactlyOnce) {
 TEST_F(ScreenStackTest, HeldKeyAndButtonAreReportedInEveryFrame) {
     Open(1);
     ASSERT_TRUE(plat::LoadInputScript(After(1, "keydown space") + After(1, "buttondown 2") +
-                                      After(1, "mouse 1000 700") + After(4, "keyup space") + After(4, "buttonup 2")));
+                                      After(1, "mouse 1000 700") + After(4, "keyup space") +
+                                      After(4, "buttonup 2")));
     PresentFrame();
     for (int frame = 0; frame < 3; frame++) {
         EXPECT_EQ(IsSpacePressed(), 1) << frame;
@@ -115,7 +118,8 @@ TEST_F(ScreenStackTest, HeldKeyAndButtonAreReportedInEveryFrame) {
     }
     EXPECT_EQ(IsSpacePressed(), 0);
     EXPECT_EQ(IsRightButtonPressed(), 0);
-    for (auto test : {IsEscapePressed, IsArrowLeftPressed, IsArrowUpPressed, IsArrowRightPressed, IsArrowDownPressed})
+    for (auto test :
+         {IsEscapePressed, IsArrowLeftPressed, IsArrowUpPressed, IsArrowRightPressed, IsArrowDownPressed})
         EXPECT_EQ(test(), 0);
 }
 

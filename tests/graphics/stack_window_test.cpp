@@ -130,7 +130,8 @@ TEST_F(WindowStackTest, NoMmxIsFatal) {
 }
 
 TEST_F(WindowStackTest, WindowFailuresAreFatalWithTheWindowText) {
-    // The window layer's text ends in a carriage return and a blank; standard error shows the return as a new line.
+    // The window layer's text ends in a carriage return and a blank; standard error shows the return as a new
+    // line.
     const char* pattern = "Error occured: View readme.txt for help\n \n";
     ExpectFatal([] { plat::Faults().RegisterClass = true, StackFixture::Open(0); }, pattern);
     ExpectFatal([] { plat::Faults().CreateWindow = true, StackFixture::Open(0); }, pattern);
