@@ -155,34 +155,32 @@ void ReportUnfreedMemory() {
     if (Display.TrackedBytes > 0) ShowWarningBox(ErrorCaption, DisplayErrorText);
 }
 
-void ShowWarningBox(const char* caption, const char* text) {
-    const uint8_t cursorWas = Display.CursorShown;
-    SetCursorVisible(1);
+namespace {
+// The box over a minimised full-screen window, pumping once before and once after it.
+void ShowBoxOverDisplay(const char* caption, const char* text, uint32_t icon) {
     if (Display.DisplayOpen) {
         SetWindowRestored(0);
         if (Display.PumpHook) Display.PumpHook();
     }
     plat::MessageBox(Display.MainWindow, text, caption,
-                     plat::MB_OK | plat::MB_ICONINFORMATION | plat::MB_SETFOREGROUND | plat::MB_TOPMOST);
+                     plat::MB_OK | icon | plat::MB_SETFOREGROUND | plat::MB_TOPMOST);
     if (Display.DisplayOpen) {
         SetWindowRestored(1);
         if (Display.PumpHook) Display.PumpHook();
     }
+}
+} // namespace
+
+void ShowWarningBox(const char* caption, const char* text) {
+    const uint8_t cursorWas = Display.CursorShown;
+    SetCursorVisible(1);
+    ShowBoxOverDisplay(caption, text, plat::MB_ICONINFORMATION);
     SetCursorVisible(cursorWas);
 }
 
 void ShowFatalErrorBox(const char* caption, const char* text) {
     SetCursorVisible(1);
-    if (Display.DisplayOpen) {
-        SetWindowRestored(0);
-        if (Display.PumpHook) Display.PumpHook();
-    }
-    plat::MessageBox(Display.MainWindow, text, caption,
-                     plat::MB_OK | plat::MB_ICONHAND | plat::MB_SETFOREGROUND | plat::MB_TOPMOST);
-    if (Display.DisplayOpen) {
-        SetWindowRestored(1);
-        if (Display.PumpHook) Display.PumpHook();
-    }
+    ShowBoxOverDisplay(caption, text, plat::MB_ICONHAND);
     CloseDisplay();
     // A failure, so the exit code says so.
     plat::ExitProcess(FatalExitCode);
