@@ -1,5 +1,6 @@
 #include "graphics/render.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,9 @@ constexpr int32_t KeyOffset = 3000;
 constexpr int32_t CullMargin = 1700;
 constexpr uint8_t LabelTexture = 15;
 constexpr uint8_t LabelPalette = 186;
+
+// One bit per bucket slot in use, so that drawing visits only the filled slots.
+uint64_t SlotsInUse[(BucketSlots + 63) / 64];
 
 // Fixed-point product sums wrap as the 32-bit arithmetic they stand for.
 inline int32_t Wrap32(int64_t v) {
@@ -234,12 +238,17 @@ void RenderScene() {
         if (key < 1 || key > BucketLast - 1) continue;
         while (buckets[key] != EmptyBucket && key < BucketLast) key++;
         buckets[key] = int16_t(i);
+        SlotsInUse[key >> 6] |= uint64_t(1) << (key & 63);
     }
 
-    for (int j = BucketLast; j >= 0; j--) {
-        const int16_t i = buckets[j];
-        if (i == EmptyBucket) continue;
-        buckets[j] = EmptyBucket;
-        DrawFace(i, k);
-    }
+    // Slots 64000 down to 0; each is emptied as it is drawn.
+    for (int w = BucketLast >> 6; w >= 0; w--)
+        while (SlotsInUse[w] != 0) {
+            const int bit = 63 - std::countl_zero(SlotsInUse[w]);
+            SlotsInUse[w] &= ~(uint64_t(1) << bit);
+            const int j = w * 64 + bit;
+            const int16_t i = buckets[j];
+            buckets[j] = EmptyBucket;
+            DrawFace(i, k);
+        }
 }
