@@ -127,7 +127,7 @@ void PlacePieceModel(int32_t start, int32_t n, uint8_t side, int32_t cx, int32_t
         tint = uint16_t(-(Pieces.BlackPieceStyle == 0 ? GetPaletteColour(17) : GetPaletteColour(12)));
     for (int32_t j = 0; j <= n; j++) {
         const int t = start + j, d = Scene.PieceFaceCursor;
-        assert(d >= DynamicFirst && d <= DynamicLast);
+        assert(d >= DynamicFirst && d < DynamicLast); // 64 pieces stay far below face 6999
         for (int k = 1; k <= 4; k++) {
             const int32_t X = FaceCorner(t, k, 0) + TemplateOffset, Y = FaceCorner(t, k, 1),
                           Z = FaceCorner(t, k, 2);

@@ -237,6 +237,7 @@ void RenderScene() {
         key += KeyOffset;
         if (key < 1 || key > BucketLast - 1) continue;
         while (buckets[key] != EmptyBucket && key < BucketLast) key++;
+        assert(key < BucketLast); // the last slot is never needed by the scenes placed
         buckets[key] = int16_t(i);
         SlotsInUse[key >> 6] |= uint64_t(1) << (key & 63);
     }
