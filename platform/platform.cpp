@@ -575,8 +575,10 @@ int32_t DirectDrawBlit(const uint16_t* pixels) {
     }
     s.FrameCount++;
     if (!s.DumpPattern.empty()) {
-        char path[1024];
-        std::snprintf(path, sizeof path, s.DumpPattern.c_str(), unsigned(s.FrameCount));
+        // Only the first "%u" is replaced; the pattern is never used as a format.
+        std::string path = s.DumpPattern;
+        size_t at = path.find("%u");
+        if (at != std::string::npos) path.replace(at, 2, std::to_string(s.FrameCount));
         SaveFrameBmp(path, pixels, s.HelperWidth, s.HelperHeight);
     }
     return 1;

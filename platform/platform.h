@@ -135,7 +135,7 @@ const PresentedFrame& LastPresentedFrame();
 uint32_t PresentedFrameCount();
 // The renderer's output of the last present, converted back to RGB565; false when not available.
 bool ReadRendererOutput(std::vector<uint16_t>& pixels, int32_t& width, int32_t& height);
-// Writes every presented frame as a BMP file; the pattern holds one %u for the frame number ("" = off).
+// Writes every presented frame as a BMP file; "%u" in the pattern becomes the frame number ("" = off).
 void SetFrameDumpPattern(const std::string& pattern);
 bool SaveFrameBmp(const std::string& path, const uint16_t* pixels, int32_t width, int32_t height);
 

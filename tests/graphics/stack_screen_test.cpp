@@ -57,11 +57,11 @@ TEST_F(ScreenStackTest, FramesCanBeWrittenToImageFiles) {
     Open(0);
     auto dir = std::filesystem::temp_directory_path() / ("tarvenox-frames-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    plat::SetFrameDumpPattern((dir / "frame%u.bmp").string());
+    plat::SetFrameDumpPattern((dir / "frame%u-%s.bmp").string()); // only %u is replaced
     DrawTestPattern();
     PresentFrame();
     plat::SetFrameDumpPattern("");
-    auto path = dir / ("frame" + std::to_string(plat::PresentedFrameCount()) + ".bmp");
+    auto path = dir / ("frame" + std::to_string(plat::PresentedFrameCount()) + "-%s.bmp");
     SDL_Surface* image = SDL_LoadBMP(path.string().c_str());
     ASSERT_NE(image, nullptr) << path;
     SDL_Surface* rgb565 = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB565, 0);
