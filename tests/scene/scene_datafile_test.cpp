@@ -89,6 +89,31 @@ TEST_F(DataFileTest, TexturesAfterLoading) {
     EXPECT_EQ(Textures.FontSheet[0][1 * 32 + 1], 0);
 }
 
+TEST_F(DataFileTest, ClockCaseUnderTheButtons) {
+    // The marker faces are the case's top, where the button stems end.
+    for (int f : {480, 481})
+        for (int k = 1; k <= 4; k++) EXPECT_EQ(FaceCorner(f, k, 1), -222) << f;
+    // The dials face the board (X toward it), twelve o'clock along corners 1 - 2 at the top, and
+    // texel columns running toward -Z, which is rightward seen from the board.
+    struct Case {
+        int face, attr, zFrom, zTo;
+    } cases[] = {{482, 1, 400, 500}, {483, 2, 500, 600}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Scene.Faces.FaceAttr[c.face], c.attr);
+        for (int k = 1; k <= 4; k++) EXPECT_EQ(FaceCorner(c.face, k, 0), 1150) << c.face;
+        EXPECT_EQ(FaceCorner(c.face, 1, 1), FaceCorner(c.face, 2, 1));
+        EXPECT_LT(FaceCorner(c.face, 1, 1), FaceCorner(c.face, 4, 1));
+        EXPECT_EQ(FaceCorner(c.face, 1, 2), c.zTo);
+        EXPECT_EQ(FaceCorner(c.face, 2, 2), c.zFrom);
+    }
+    // The hands (length 8 round texel (15, 16)) always lie on the light face of the dial.
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            if ((x - 15) * (x - 15) + (y - 16) * (y - 16) <= 81) {
+                EXPECT_EQ(Textures.TextureTable[3][y * 32 + x], GetPaletteColour(29)) << x << "," << y;
+            }
+}
+
 TEST_F(DataFileTest, GeneratorWritesTheCommittedFile) {
     const std::string committed = ReadFile(DataFilePath());
     ASSERT_FALSE(committed.empty());

@@ -71,6 +71,23 @@ TEST_F(RenderTest, ViewCornersOfFarAndNearFaces) {
     EXPECT_EQ(View(2, 1, 2), 2998);
 }
 
+TEST_F(RenderTest, ProjectionAtBothScreenSizes) {
+    // View x from -299 to 299 at z'' 2998: 299 x 550 / 2998 = 54.8 and 299 x 704 / 2998 = 70.2.
+    struct Case {
+        int width, left, right;
+    } cases[] = {{800, 399 - 54, 399 + 54 + 1}, {1024, 511 - 70, 511 + 70 + 1}};
+    for (const Case& c : cases) {
+        OpenFrame(c.width);
+        Face(0, {{100, 50, 1000}, {-100, 50, 1000}, {-100, -50, 1000}, {100, -50, 1000}}, 0x5555);
+        RenderAt(-1, -1);
+        const int y = Screen.ScreenCentreY;
+        EXPECT_EQ(At(c.left - 1, y), 0) << c.width;
+        EXPECT_EQ(At(c.left, y), 0x5555) << c.width;
+        EXPECT_EQ(At(c.right, y), 0x5555) << c.width;
+        EXPECT_EQ(At(c.right + 1, y), 0) << c.width;
+    }
+}
+
 TEST_F(RenderTest, RaisedFacesSortAsIfLower) {
     // Top view: camera 1000 above the plane Y = 0, looking down.
     Scene.View = {0, -1000, 0, 270, 0, 0};
