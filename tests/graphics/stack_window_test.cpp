@@ -104,8 +104,8 @@ void ExpectFatal(void (*body)(), const char* stderrPattern) {
 
 void ReportDisplayAtExit() {
     plat::SetExitHook([](int32_t) {
-        std::fprintf(stderr, "at exit: display open %d, mode changed %d\n", Display.DisplayOpen,
-                     plat::IsDisplayModeChanged() ? 1 : 0);
+        std::fprintf(stderr, "at exit: display open %d, mode changed %d, cursor counter %d\n",
+                     Display.DisplayOpen, plat::IsDisplayModeChanged() ? 1 : 0, plat::CursorDisplayCounter());
     });
 }
 } // namespace
@@ -114,10 +114,11 @@ TEST_F(WindowStackTest, FatalBoxClosesTheDisplayAndEndsWithAFailureCode) {
     ExpectFatal(
         [] {
             StackFixture::Open(0);
+            SetCursorVisible(0);
             ReportDisplayAtExit();
             ShowFatalErrorBox(ErrorCaption, DisplayErrorText);
         },
-        "Error occured: View readme.txt for help\nat exit: display open 0, mode changed 0");
+        "Error occured: View readme.txt for help\nat exit: display open 0, mode changed 0, cursor counter 0");
 }
 
 TEST_F(WindowStackTest, NoMmxIsFatal) {
