@@ -1,9 +1,11 @@
 // Frames per second of RenderScene: the start position with the room around it, 1024 x 768,
 // from the white side's camera, headless.   scene-bench [seconds] [T3D.dat]
+// The figure counts the processor time of the thread, so that a busy machine does not lower it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "game3d/datafile.h"
@@ -14,6 +16,14 @@
 #include "graphics/surface.h"
 #include "graphics/surroundings.h"
 #include "graphics/textures.h"
+
+namespace {
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+} // namespace
 
 #ifndef TARVENOX_DATA_FILE
 #define TARVENOX_DATA_FILE "T3D.dat"
@@ -56,15 +66,15 @@ int main(int argc, char** argv) {
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
         ClearScreen(0);
         Screen.PickedSquare = 70;
-        const auto t0 = Clock::now();
+        const double t0 = ThreadSeconds();
         RenderScene();
-        render += std::chrono::duration<double>(Clock::now() - t0).count();
+        render += ThreadSeconds() - t0;
         frames++;
     }
     const double total = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("RenderScene, start position and room, 1024 x 768: %.1f frames per second "
-                "(%.3f ms per frame; with ClearScreen %.1f fps), picked square %d\n",
-                frames / render, 1000 * render / frames, frames / total, Screen.PickedSquare);
+    std::printf("RenderScene, start position and room, 1024 x 768: %.1f frames per processor second "
+                "(%.3f ms per frame; %ld frames, %.1f per wall second with ClearScreen), picked square %d\n",
+                frames / render, 1000 * render / frames, frames, frames / total, Screen.PickedSquare);
     Screen.FrameSurface.Pixels = nullptr;
     FreeTextures();
     FreeSceneStore();
