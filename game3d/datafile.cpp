@@ -156,7 +156,7 @@ bool LoadModel(LineReader& in, const ModelLoad& m) {
     for (int i = start; i < Scene.FaceCount; i++)
         for (int k = 1; k <= 4; k++) {
             for (int a = 0; a < 3; a++)
-                FaceCorner(i, k, a) = int16_t(std::trunc(FaceCorner(i, k, a) * scale[a]));
+                FaceCorner(i, k, a) = int16_t(int32_t(std::trunc(FaceCorner(i, k, a) * scale[a])));
             FaceCorner(i, k, 0) = int16_t(FaceCorner(i, k, 0) - TemplateOffset);
             FaceCorner(i, k, 1) = int16_t(FaceCorner(i, k, 1) - m.ParkY);
         }
