@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "graphics/font.h"
 #include "graphics/quad.h"
 #include "graphics/scene.h"
 #include "graphics/surface.h"
@@ -56,7 +57,7 @@ void PrepareLabelTexture(uint16_t attr) {
     // a .. h are glyph cells 0 .. 7 of sheet 0; 1 .. 8 are cells 6 .. 13 of sheet 1.
     const int cell = letter ? attr - AttrFirstFileLabel : 6 + (attr - AttrFirstRankLabel);
     const uint16_t* sheet = Textures.FontSheet[letter ? 0 : 1];
-    const int originColumn = 1 + 6 * (cell / 4), originRow = 1 + 7 * (cell % 4);
+    const int originColumn = GlyphCellColumn(cell), originRow = GlyphCellRow(cell);
     const int toRow = letter ? 0 : 1, toColumn = letter ? 1 : 27;
     const uint16_t colour = GetPaletteColour(LabelPalette);
     for (int r = 0; r < 6; r++)
