@@ -203,36 +203,36 @@ Model Knight() {
     AddBands(m, {{25, 50, 25}, {25, 43, 27}, {17, 38, 0}}, -90, 90, 45);
     m.push_back({28, {{0, 38, 0}, OnRing(17, 38, -90), OnRing(17, 38, -45), OnRing(17, 38, 0)}, 0});
     m.push_back({28, {{0, 38, 0}, OnRing(17, 38, 0), OnRing(17, 38, 45), OnRing(17, 38, 90)}, 0});
-    // Side view (z, y) of neck, head and ear, as flat faces at x = 9.
-    constexpr int w = 9;
+    // Side view (z, y) of neck and head as flat faces at x = 11, and an ear on each side of the top.
+    constexpr int w = 11, earInside = 4;
     struct P {
         int z, y;
     };
-    auto side = [&](int palette, P a, P b, P c, P d) {
-        m.push_back({palette, {{w, a.y, a.z}, {w, b.y, b.z}, {w, c.y, c.z}, {w, d.y, d.z}}, 0});
+    auto side = [&](int x, int palette, P a, P b, P c, P d) {
+        m.push_back({palette, {{x, a.y, a.z}, {x, b.y, b.z}, {x, c.y, c.z}, {x, d.y, d.z}}, 0});
     };
-    side(26, {-14, 38}, {12, 38}, {7, 10}, {-12, 10});    // lower neck
-    side(27, {-12, 10}, {7, 10}, {2, 4}, {-8, -12});      // upper neck
-    side(28, {-8, -12}, {20, -6}, {20, 4}, {2, 4});       // head
-    side(27, {-8, -12}, {-3, -11}, {-5, -22}, {-5, -22}); // ear
-    // The outline between the middle (x = 0) and the side.
-    auto strip = [&](int palette, P a, P b) {
-        m.push_back({palette, {{0, a.y, a.z}, {w, a.y, a.z}, {w, b.y, b.z}, {0, b.y, b.z}}, 0});
+    side(w, 26, {-14, 38}, {12, 38}, {8, 10}, {-12, 10});            // lower neck
+    side(w, 27, {-12, 10}, {8, 10}, {4, 5}, {-9, -12});              // upper neck
+    side(w, 28, {-9, -12}, {22, -5}, {24, 4}, {4, 5});               // head
+    side(w, 27, {-9, -12}, {-3, -12}, {-6, -23}, {-6, -23});         // ear, outside
+    side(earInside, 25, {-9, -12}, {-3, -12}, {-6, -23}, {-6, -23}); // ear, inside
+    // The outline between x0 and the side.
+    auto strip = [&](int x0, int palette, P a, P b) {
+        m.push_back({palette, {{x0, a.y, a.z}, {w, a.y, a.z}, {w, b.y, b.z}, {x0, b.y, b.z}}, 0});
     };
-    strip(25, {-14, 38}, {-12, 10}); // back of the neck
-    strip(25, {-12, 10}, {-8, -12});
-    strip(28, {-3, -11}, {20, -6});  // forehead and nose
-    strip(27, {20, -6}, {20, 4});    // muzzle
-    strip(25, {20, 4}, {2, 4});      // jaw
-    strip(25, {2, 4}, {7, 10});      // throat
-    strip(26, {7, 10}, {12, 38});    // chest
-    strip(26, {-8, -12}, {-5, -22}); // ear
-    strip(28, {-5, -22}, {-3, -11});
-    // Eye and nostril just outside the side; the mane behind the neck.
-    m.push_back({22, {{w + 1, -6, 4}, {w + 1, -6, 7}, {w + 1, -3, 7}, {w + 1, -3, 4}}, 0});
-    m.push_back({23, {{3, 10, -12}, {3, -12, -8}, {3, -12, -11}, {3, 10, -15}}, 0});
-    m.push_back({23, {{3, 36, -14}, {3, 10, -12}, {3, 10, -15}, {3, 34, -17}}, 0});
-    m.push_back({22, {{w + 1, 0, 15}, {w + 1, 0, 19}, {w + 1, 2, 19}, {w + 1, 2, 15}}, 0});
+    strip(0, 25, {-14, 38}, {-12, 10}); // back of the neck
+    strip(0, 25, {-12, 10}, {-9, -12});
+    strip(0, 28, {-9, -12}, {-3, -12}); // top of the head between the ears
+    strip(0, 28, {-3, -12}, {22, -5});  // forehead and nose
+    strip(0, 27, {22, -5}, {24, 4});    // muzzle
+    strip(0, 25, {24, 4}, {4, 5});      // jaw
+    strip(0, 25, {4, 5}, {8, 10});      // throat
+    strip(0, 26, {8, 10}, {12, 38});    // chest
+    strip(earInside, 26, {-9, -12}, {-6, -23});
+    strip(earInside, 28, {-6, -23}, {-3, -12});
+    // Mane behind the neck, eye on the side of the head.
+    m.push_back({23, {{2, 20, -13}, {2, -12, -9}, {2, -12, -12}, {2, 18, -16}}, 0});
+    m.push_back({22, {{w + 1, -4, 6}, {w + 1, -4, 9}, {w + 1, -1, 9}, {w + 1, -1, 6}}, 0});
     return m;
 }
 
