@@ -82,7 +82,19 @@ TEST_F(PickTest, RandomCamerasStayInBounds) {
             Surroundings.Surrounding = uint8_t(frame / 60 % 3);
             BuildSurroundings();
             Pieces.PieceScale = 0.9 + 0.05 * (frame / 60 * 4);
+            Pieces.PlaySide = uint8_t(frame / 60 % 2);
             Scene.Perspective3D = 1;
+            if (frame > 0) {
+                // A random position, about half full, with 16 pieces taken (the Parts place at most 64).
+                const uint8_t codes[12] = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16};
+                for (auto& square : Pieces.DisplayBoard)
+                    square = random() % 2 ? codes[random() % 12] : EmptyPiece;
+                for (int i = 0; i < 8; i++) {
+                    Pieces.CapturedByUser[i] = uint8_t(1 + random() % 6);
+                    Pieces.CapturedByComputer[i] = uint8_t(11 + random() % 6);
+                }
+                Pieces.CapturedByUserCount = Pieces.CapturedByComputerCount = 7;
+            }
             BuildPieceFaces();
         }
         double pitch = uniform(0, 180);
