@@ -1,14 +1,87 @@
 #include "graphics/quad.h"
 
+#include "graphics/span.h"
 #include "graphics/surface.h"
 #include "graphics/textures.h"
 
 namespace {
 
-// The scanline fill shared by FillQuad and FillQuadAndPick.
+inline uint64_t DivU64(uint64_t n, uint64_t d) {
+    return (n | d) >> 32 == 0 ? uint32_t(n) / uint32_t(d) : n / d;
+}
+
+// One edge walked down the rows of a quad. Its crossing x = xa + (y - ya) x dx / dy, truncated
+// toward zero, is kept as a quotient and a remainder so that a row costs no division: over the
+// rows of one edge (y - ya) / dy never changes sign, so the crossing is xa + sign(dx) x
+// floor(m / |dy|) with m = |y - ya| x |dx|, and m grows (dy > 0) or shrinks (dy < 0) by |dx| a row.
+struct EdgeWalk {
+    int64_t X;           // the crossing on the current row
+    int64_t Rem;         // m mod |dy| while m grows; |dy| - 1 - (m mod |dy|) while it shrinks
+    int64_t Den;         // |dy|
+    int64_t RemStep;     // |dx| mod |dy|
+    int64_t XStep;       // the whole part of a row's change of x
+    int64_t XCarry;      // the change of x when Rem passes Den
+    int32_t First, Last; // its rows on the screen
+};
+
+// Sets up the edge (xa, ya) - (xb, yb) for the rows top .. last; false when it crosses none of them.
+inline bool StartEdge(EdgeWalk& e, int32_t xa, int32_t ya, int32_t xb, int32_t yb, int32_t top,
+                      int32_t last) {
+    if (ya == yb) return false; // horizontal edges never cross
+    const bool down = yb > ya;
+    const int32_t lo = down ? ya : yb, hi = down ? yb : ya; // rows lo .. hi - 1 cross
+    e.First = lo > top ? lo : top;
+    e.Last = hi - 1 < last ? hi - 1 : last;
+    if (e.First > e.Last) return false;
+    const int64_t dx = int64_t(xb) - xa;
+    const uint64_t a = uint64_t(dx < 0 ? -dx : dx);
+    const uint64_t d = uint64_t(down ? int64_t(yb) - ya : int64_t(ya) - yb);
+    const int64_t sign = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
+    // m and its quotient on the first row; at the edge's upper end row no division is needed.
+    const uint64_t t = down ? uint64_t(int64_t(e.First) - lo) : uint64_t(int64_t(hi) - e.First);
+    uint64_t q, r;
+    if (down && t == 0) {
+        q = 0, r = 0;
+    } else if (!down && t == d) {
+        q = a, r = 0;
+    } else {
+        const uint64_t m = t * a;
+        q = DivU64(m, d);
+        r = m - q * d;
+    }
+    uint64_t stepQ = 0, stepR = 0;
+    if (e.Last > e.First) {
+        stepQ = a < d ? 0 : DivU64(a, d);
+        stepR = a - stepQ * d;
+    }
+    e.X = xa + sign * int64_t(q);
+    e.Den = int64_t(d);
+    e.RemStep = int64_t(stepR);
+    if (down) {
+        e.Rem = int64_t(r);
+        e.XStep = sign * int64_t(stepQ);
+        e.XCarry = sign;
+    } else {
+        e.Rem = int64_t(d - 1 - r);
+        e.XStep = -sign * int64_t(stepQ);
+        e.XCarry = -sign;
+    }
+    return true;
+}
+
+inline void StepEdge(EdgeWalk& e) {
+    e.Rem += e.RemStep;
+    e.X += e.XStep;
+    if (e.Rem >= e.Den) {
+        e.Rem -= e.Den;
+        e.X += e.XCarry;
+    }
+}
+
+// The scanline fill shared by FillQuad, FillQuadAndPick and the texel quads.
 template <bool Pick>
 inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                     int32_t y4, int32_t colour) {
+                     int32_t y4, uint16_t colour) {
     const int32_t width = Screen.ScreenWidth, height = Screen.ScreenHeight;
     int32_t ymin = y1, ymax = y1;
     if (y2 < ymin) ymin = y2;
@@ -21,38 +94,26 @@ inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
     if (x1 < 0 && x2 < 0 && x3 < 0 && x4 < 0) return;
     if (x1 >= width && x2 >= width && x3 >= width && x4 >= width) return;
 
-    // The edges that can cross a row, in corner order, each taken from its first corner.
-    struct Edge {
-        int32_t Xa, Ya, Lo, Hi;
-        int64_t Dx, Dy;
-        bool Small; // the product fits in 32 bits, so a 32-bit division gives the same quotient
-    } edges[4];
-    int edgeCount = 0;
-    const int32_t xs[4] = {x1, x2, x3, x4};
-    const int32_t ys[4] = {y1, y2, y3, y4};
-    for (int e = 0; e < 4; e++) {
-        const int32_t xa = xs[e], ya = ys[e], xb = xs[(e + 1) & 3], yb = ys[(e + 1) & 3];
-        if (ya == yb) continue; // horizontal edges never cross
-        Edge& edge = edges[edgeCount++];
-        edge.Xa = xa, edge.Ya = ya;
-        edge.Lo = ya < yb ? ya : yb, edge.Hi = ya < yb ? yb : ya;
-        edge.Dx = int64_t(xb) - xa, edge.Dy = int64_t(yb) - ya;
-        edge.Small = edge.Dx >= -32767 && edge.Dx <= 32767 && edge.Dy >= -32767 && edge.Dy <= 32767;
-    }
+    // Row ymax has no crossing: an edge's lower end row does not belong to it.
     const int32_t top = ymin > 0 ? ymin : 0;
-    const int32_t bottom = ymax < height - 1 ? ymax : height - 1;
-    const uint16_t c = uint16_t(colour);
-    Surface& frame = Screen.FrameSurface;
+    const int32_t last = ymax - 1 < height - 1 ? ymax - 1 : height - 1;
+    EdgeWalk edges[4];
+    int edgeCount = 0;
+    edgeCount += StartEdge(edges[edgeCount], x1, y1, x2, y2, top, last);
+    edgeCount += StartEdge(edges[edgeCount], x2, y2, x3, y3, top, last);
+    edgeCount += StartEdge(edges[edgeCount], x3, y3, x4, y4, top, last);
+    edgeCount += StartEdge(edges[edgeCount], x4, y4, x1, y1, top, last);
+    if (edgeCount == 0) return;
 
-    for (int32_t y = top; y <= bottom; y++) {
+    const Surface& frame = Screen.FrameSurface;
+    for (int32_t y = top; y <= last; y++) {
         bool crossed = false;
         int64_t left = 0, right = 0;
         for (int e = 0; e < edgeCount; e++) {
-            const Edge& edge = edges[e];
-            if (y < edge.Lo || y >= edge.Hi) continue;
-            // Truncating division; the product can exceed 32 bits for corners far off screen.
-            int64_t x = edge.Small ? edge.Xa + int32_t(y - edge.Ya) * int32_t(edge.Dx) / int32_t(edge.Dy)
-                                   : edge.Xa + (int64_t(y - edge.Ya) * edge.Dx) / edge.Dy;
+            EdgeWalk& edge = edges[e];
+            if (y < edge.First || y > edge.Last) continue;
+            const int64_t x = edge.X;
+            StepEdge(edge);
             if (!crossed) {
                 left = right = x;
                 crossed = true;
@@ -66,7 +127,9 @@ inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
         if (left >= width || end <= -1) continue;
         if (left < 0) left = 0;
         if (end > width - 1) end = width - 1;
-        FillSpan16(frame, int32_t(left), int32_t(end), y, c);
+        // left <= end here; equal ends draw nothing.
+        if (left != end)
+            WriteSpan(frame.Pixels + int64_t(y) * frame.Width + left, int32_t(end - left + 1), colour);
         if constexpr (Pick) {
             if (y == Screen.MouseY && left < Screen.MouseX && Screen.MouseX < end) Screen.PickedSquare = 254;
         }
@@ -81,7 +144,12 @@ inline int32_t Lerp32(int32_t a, int32_t b, int32_t i) {
     return int32_t(a + (int64_t(b) - a) * i / 32);
 }
 
-// Texel rows 0..rows-1 of the texture over the quad divided into a 32 x 32 grid.
+inline GridPoint LerpPoint(GridPoint a, GridPoint b, int32_t i) {
+    return {Lerp32(a.X, b.X, i), Lerp32(a.Y, b.Y, i)};
+}
+
+// Texel rows 0..rows-1 of the texture over the quad divided into a 32 x 32 grid. Grid points are
+// worked out only around the non-zero texels of a row; a point depends on its row and column alone.
 void DrawTextureGrid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                      int32_t y4, int32_t background, uint8_t texture, int rows) {
     const int32_t width = Screen.ScreenWidth, height = Screen.ScreenHeight;
@@ -92,24 +160,40 @@ void DrawTextureGrid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
     if (uint16_t(background) != 0) FillQuad(x1, y1, x2, y2, x3, y3, x4, y4, background);
 
     GridPoint left[33], right[33];
+    const GridPoint p1{x1, y1}, p2{x2, y2}, p3{x3, y3}, p4{x4, y4};
     for (int i = 0; i <= rows; i++) {
-        left[i] = {Lerp32(x1, x4, i), Lerp32(y1, y4, i)};
-        right[i] = {Lerp32(x2, x3, i), Lerp32(y2, y3, i)};
+        left[i] = LerpPoint(p1, p4, i);
+        right[i] = LerpPoint(p2, p3, i);
     }
-    GridPoint upper[33], lower[33];
-    for (int c = 0; c <= 32; c++)
-        upper[c] = {Lerp32(left[0].X, right[0].X, c), Lerp32(left[0].Y, right[0].Y, c)};
+    // Two rows of grid points; the lower one of a texel row is the upper one of the next.
+    GridPoint buffer[2][33];
+    GridPoint* upper = buffer[0];
+    GridPoint* lower = buffer[1];
+    int upperFrom = 33, upperTo = -1; // the columns of upper that hold the points of row r
     const uint16_t* texels = Textures.TextureTable[texture];
     for (int r = 0; r < rows; r++) {
-        for (int c = 0; c <= 32; c++)
-            lower[c] = {Lerp32(left[r + 1].X, right[r + 1].X, c), Lerp32(left[r + 1].Y, right[r + 1].Y, c)};
-        for (int c = 0; c < 32; c++) {
-            uint16_t t = texels[r * 32 + c];
-            if (t != 0)
-                FillQuad(upper[c].X, upper[c].Y, upper[c + 1].X, upper[c + 1].Y, lower[c + 1].X,
-                         lower[c + 1].Y, lower[c].X, lower[c].Y, t);
+        const uint16_t* row = texels + r * 32;
+        int first = 0;
+        while (first < 32 && row[first] == 0) first++;
+        if (first == 32) {
+            upperFrom = 33, upperTo = -1;
+            continue;
         }
-        for (int c = 0; c <= 32; c++) upper[c] = lower[c];
+        int lastColumn = 31;
+        while (row[lastColumn] == 0) lastColumn--;
+        if (first < upperFrom || lastColumn + 1 > upperTo)
+            for (int c = first; c <= lastColumn + 1; c++) upper[c] = LerpPoint(left[r], right[r], c);
+        for (int c = first; c <= lastColumn + 1; c++) lower[c] = LerpPoint(left[r + 1], right[r + 1], c);
+        for (int c = first; c <= lastColumn; c++) {
+            const uint16_t t = row[c];
+            if (t != 0)
+                ScanQuad<false>(upper[c].X, upper[c].Y, upper[c + 1].X, upper[c + 1].Y, lower[c + 1].X,
+                                lower[c + 1].Y, lower[c].X, lower[c].Y, t);
+        }
+        GridPoint* swap = upper;
+        upper = lower;
+        lower = swap;
+        upperFrom = first, upperTo = lastColumn + 1;
     }
 }
 
@@ -121,12 +205,12 @@ inline int32_t ScaleUi(int32_t v) {
 
 void FillQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
               int32_t colour) {
-    ScanQuad<false>(x1, y1, x2, y2, x3, y3, x4, y4, colour);
+    ScanQuad<false>(x1, y1, x2, y2, x3, y3, x4, y4, uint16_t(colour));
 }
 
 void FillQuadAndPick(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                      int32_t y4, int32_t colour) {
-    ScanQuad<true>(x1, y1, x2, y2, x3, y3, x4, y4, colour);
+    ScanQuad<true>(x1, y1, x2, y2, x3, y3, x4, y4, uint16_t(colour));
 }
 
 void DrawTexturedQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,

@@ -1,8 +1,7 @@
 #include "graphics/surface.h"
 
-#include <cstring>
-
 #include "graphics/display.h"
+#include "graphics/span.h"
 
 ScreenState Screen;
 
@@ -53,12 +52,7 @@ void FreeSurface(Surface& s) {
 }
 
 void ClearSurface(Surface& s, uint16_t colour) {
-    uint64_t pattern = colour * 0x0001000100010001ull;
-    int32_t words = s.SizeBytes / 8;
-    auto* p = reinterpret_cast<unsigned char*>(s.Pixels);
-    for (int32_t i = 0; i < words; i++) std::memcpy(p + 8 * i, &pattern, 8);
-    int32_t pixels = s.SizeBytes / 2;
-    for (int32_t i = words * 4; i < pixels; i++) s.Pixels[i] = colour;
+    if (s.SizeBytes >= 2) WriteSpan(s.Pixels, s.SizeBytes / 2, colour);
 }
 
 void FillSpan16(Surface& s, int32_t x1, int32_t x2, int32_t y, uint16_t colour) {
@@ -68,12 +62,7 @@ void FillSpan16(Surface& s, int32_t x1, int32_t x2, int32_t y, uint16_t colour) 
         x2 = t;
     }
     if (x1 == x2) return;
-    uint16_t* p = s.Pixels + int64_t(y) * s.Width + x1;
-    int32_t n = x2 - x1 + 1;
-    uint32_t pair = colour * 0x00010001u;
-    int32_t pairs = n / 2;
-    for (int32_t i = 0; i < pairs; i++) std::memcpy(p + 2 * i, &pair, 4);
-    if (n % 2) p[n - 1] = colour;
+    WriteSpan(s.Pixels + int64_t(y) * s.Width + x1, x2 - x1 + 1, colour);
 }
 
 void PutPixel16(Surface& s, int32_t x, int32_t y, uint16_t colour) {
