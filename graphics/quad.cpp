@@ -78,8 +78,9 @@ inline void StepEdge(EdgeWalk& e) {
     }
 }
 
-// The scanline fill shared by FillQuad, FillQuadAndPick and the texel quads.
-template <bool Pick>
+// The scanline fill shared by FillQuad, FillQuadAndPick and the texel quads. Runs: the rows are
+// walked in runs with the same crossing edges, which pays off from a few rows on.
+template <bool Pick, bool Runs = true>
 inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                      int32_t y4, uint16_t colour) {
     const int32_t width = Screen.ScreenWidth, height = Screen.ScreenHeight;
@@ -106,25 +107,10 @@ inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
     if (edgeCount == 0) return;
 
     const Surface& frame = Screen.FrameSurface;
-    for (int32_t y = top; y <= last; y++) {
-        bool crossed = false;
-        int64_t left = 0, right = 0;
-        for (int e = 0; e < edgeCount; e++) {
-            EdgeWalk& edge = edges[e];
-            if (y < edge.First || y > edge.Last) continue;
-            const int64_t x = edge.X;
-            StepEdge(edge);
-            if (!crossed) {
-                left = right = x;
-                crossed = true;
-            } else {
-                if (x < left) left = x;
-                if (x > right) right = x;
-            }
-        }
-        if (!crossed) continue;
+    // One row's span from its leftmost and rightmost crossing.
+    auto span = [&](int32_t y, int64_t left, int64_t right) {
         int64_t end = right + 1;
-        if (left >= width || end <= -1) continue;
+        if (left >= width || end <= -1) return;
         if (left < 0) left = 0;
         if (end > width - 1) end = width - 1;
         // left <= end here; equal ends draw nothing.
@@ -132,6 +118,67 @@ inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
             WriteSpan(frame.Pixels + int64_t(y) * frame.Width + left, int32_t(end - left + 1), colour);
         if constexpr (Pick) {
             if (y == Screen.MouseY && left < Screen.MouseX && Screen.MouseX < end) Screen.PickedSquare = 254;
+        }
+    };
+    if constexpr (!Runs) {
+        // Few rows (the texel quads): each row asks every edge.
+        for (int32_t y = top; y <= last; y++) {
+            bool crossed = false;
+            int64_t left = 0, right = 0;
+            for (int e = 0; e < edgeCount; e++) {
+                EdgeWalk& edge = edges[e];
+                if (y < edge.First || y > edge.Last) continue;
+                const int64_t x = edge.X;
+                StepEdge(edge);
+                if (!crossed) {
+                    left = right = x;
+                    crossed = true;
+                } else {
+                    if (x < left) left = x;
+                    if (x > right) right = x;
+                }
+            }
+            if (crossed) span(y, left, right);
+        }
+        return;
+    }
+    // The rows in runs over which the same edges cross; most runs have two.
+    for (int32_t y = top; y <= last;) {
+        int active[4];
+        int count = 0;
+        int32_t next = last + 1;
+        for (int e = 0; e < edgeCount; e++) {
+            const EdgeWalk& edge = edges[e];
+            if (edge.First > y) {
+                if (edge.First < next) next = edge.First;
+            } else if (edge.Last >= y) {
+                active[count++] = e;
+                if (edge.Last + 1 < next) next = edge.Last + 1;
+            }
+        }
+        if (count == 2) {
+            EdgeWalk a = edges[active[0]], b = edges[active[1]];
+            for (; y < next; y++) {
+                const int64_t xa = a.X, xb = b.X;
+                StepEdge(a);
+                StepEdge(b);
+                span(y, xa < xb ? xa : xb, xa < xb ? xb : xa);
+            }
+            edges[active[0]] = a, edges[active[1]] = b;
+        } else if (count == 0) {
+            y = next;
+        } else {
+            for (; y < next; y++) {
+                int64_t left = edges[active[0]].X, right = left;
+                StepEdge(edges[active[0]]);
+                for (int i = 1; i < count; i++) {
+                    EdgeWalk& edge = edges[active[i]];
+                    if (edge.X < left) left = edge.X;
+                    if (edge.X > right) right = edge.X;
+                    StepEdge(edge);
+                }
+                span(y, left, right);
+            }
         }
     }
 }
@@ -187,8 +234,8 @@ void DrawTextureGrid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
         for (int c = first; c <= lastColumn; c++) {
             const uint16_t t = row[c];
             if (t != 0)
-                ScanQuad<false>(upper[c].X, upper[c].Y, upper[c + 1].X, upper[c + 1].Y, lower[c + 1].X,
-                                lower[c + 1].Y, lower[c].X, lower[c].Y, t);
+                ScanQuad<false, false>(upper[c].X, upper[c].Y, upper[c + 1].X, upper[c + 1].Y, lower[c + 1].X,
+                                       lower[c + 1].Y, lower[c].X, lower[c].Y, t);
         }
         GridPoint* swap = upper;
         upper = lower;
