@@ -1,5 +1,7 @@
 #include "graphics/quad.h"
 
+#include <cstring>
+
 #include "graphics/span.h"
 #include "graphics/surface.h"
 #include "graphics/textures.h"
@@ -220,13 +222,20 @@ void DrawTextureGrid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
     const uint16_t* texels = Textures.TextureTable[texture];
     for (int r = 0; r < rows; r++) {
         const uint16_t* row = texels + r * 32;
-        int first = 0;
-        while (first < 32 && row[first] == 0) first++;
-        if (first == 32) {
+        // The first and last non-zero texel, looked for four texels at a time.
+        uint64_t words[8];
+        std::memcpy(words, row, sizeof words);
+        int firstWord = 0;
+        while (firstWord < 8 && words[firstWord] == 0) firstWord++;
+        if (firstWord == 8) {
             upperFrom = 33, upperTo = -1;
             continue;
         }
-        int lastColumn = 31;
+        int lastWord = 7;
+        while (words[lastWord] == 0) lastWord--;
+        int first = 4 * firstWord;
+        while (row[first] == 0) first++;
+        int lastColumn = 4 * lastWord + 3;
         while (row[lastColumn] == 0) lastColumn--;
         if (first < upperFrom || lastColumn + 1 > upperTo)
             for (int c = first; c <= lastColumn + 1; c++) upper[c] = LerpPoint(left[r], right[r], c);
