@@ -1,5 +1,6 @@
 #include "graphics/quad.h"
 
+#include <climits>
 #include <cstring>
 
 #include "graphics/span.h"
@@ -10,6 +11,16 @@ namespace {
 
 inline uint64_t DivU64(uint64_t n, uint64_t d) {
     return (n | d) >> 32 == 0 ? uint32_t(n) / uint32_t(d) : n / d;
+}
+
+inline void RowBounds(int32_t y1, int32_t y2, int32_t y3, int32_t y4, int32_t& ymin, int32_t& ymax) {
+    ymin = y1, ymax = y1;
+    if (y2 < ymin) ymin = y2;
+    if (y3 < ymin) ymin = y3;
+    if (y4 < ymin) ymin = y4;
+    if (y2 > ymax) ymax = y2;
+    if (y3 > ymax) ymax = y3;
+    if (y4 > ymax) ymax = y4;
 }
 
 // One edge walked down the rows of a quad. Its crossing x = xa + (y - ya) x dx / dy, truncated
@@ -86,13 +97,8 @@ template <bool Pick, bool Runs = true>
 inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                      int32_t y4, uint16_t colour) {
     const int32_t width = Screen.ScreenWidth, height = Screen.ScreenHeight;
-    int32_t ymin = y1, ymax = y1;
-    if (y2 < ymin) ymin = y2;
-    if (y3 < ymin) ymin = y3;
-    if (y4 < ymin) ymin = y4;
-    if (y2 > ymax) ymax = y2;
-    if (y3 > ymax) ymax = y3;
-    if (y4 > ymax) ymax = y4;
+    int32_t ymin, ymax;
+    RowBounds(y1, y2, y3, y4, ymin, ymax);
     if (ymin >= height || ymax < 0) return;
     if (x1 < 0 && x2 < 0 && x3 < 0 && x4 < 0) return;
     if (x1 >= width && x2 >= width && x3 >= width && x4 >= width) return;
@@ -185,12 +191,80 @@ inline void ScanQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
     }
 }
 
+// An edge of a texel quad that lies wholly on the screen, as EdgeWalk in 32 bits: its rows need no
+// clipping, so the walk starts at the upper end without a division.
+struct CellEdge {
+    int32_t X, Rem, Den, RemStep, XStep, XCarry;
+    int32_t First, Last;
+};
+
+inline bool StartCellEdge(CellEdge& e, int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
+    if (ya == yb) return false;
+    const int32_t dx = xb - xa;
+    const int32_t a = dx < 0 ? -dx : dx;
+    const int32_t sign = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
+    const bool down = yb > ya;
+    const int32_t d = down ? yb - ya : ya - yb;
+    int32_t stepQ = 0;
+    if (d > 1 && a >= d) stepQ = a / d;
+    e.Den = d;
+    e.RemStep = a - stepQ * d;
+    if (down) {
+        e.First = ya, e.Last = yb - 1;
+        e.X = xa, e.Rem = 0;
+        e.XStep = sign * stepQ, e.XCarry = sign;
+    } else {
+        e.First = yb, e.Last = ya - 1;
+        e.X = xb, e.Rem = d - 1; // the crossing at the upper end is xa + dx exactly
+        e.XStep = -sign * stepQ, e.XCarry = -sign;
+    }
+    return true;
+}
+
+// ScanQuad for a quad with every x in 0 .. ScreenWidth - 2 and every y in 0 .. ScreenHeight - 1, where
+// no row and no span end is clipped.
+inline void CellQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                     int32_t y4, uint16_t colour) {
+    CellEdge edges[4];
+    int edgeCount = 0;
+    edgeCount += StartCellEdge(edges[edgeCount], x1, y1, x2, y2);
+    edgeCount += StartCellEdge(edges[edgeCount], x2, y2, x3, y3);
+    edgeCount += StartCellEdge(edges[edgeCount], x3, y3, x4, y4);
+    edgeCount += StartCellEdge(edges[edgeCount], x4, y4, x1, y1);
+    if (edgeCount == 0) return;
+    int32_t ymin, ymax;
+    RowBounds(y1, y2, y3, y4, ymin, ymax);
+    const Surface& frame = Screen.FrameSurface;
+    for (int32_t y = ymin; y < ymax; y++) {
+        int32_t left = INT32_MAX, right = INT32_MIN;
+        for (int e = 0; e < edgeCount; e++) {
+            CellEdge& edge = edges[e];
+            if (y < edge.First || y > edge.Last) continue;
+            const int32_t x = edge.X;
+            if (x < left) left = x;
+            if (x > right) right = x;
+            edge.Rem += edge.RemStep;
+            edge.X += edge.XStep;
+            if (edge.Rem >= edge.Den) {
+                edge.Rem -= edge.Den;
+                edge.X += edge.XCarry;
+            }
+        }
+        // Every row between ymin and ymax is crossed by at least two edges of the closed outline.
+        WriteSpan(frame.Pixels + int64_t(y) * frame.Width + left, right + 2 - left, colour);
+    }
+}
+
 struct GridPoint {
     int32_t X, Y;
 };
 
 inline int32_t Lerp32(int32_t a, int32_t b, int32_t i) {
     return int32_t(a + (int64_t(b) - a) * i / 32);
+}
+
+inline bool InsideForCells(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return x >= 0 && x <= width - 2 && y >= 0 && y < height;
 }
 
 inline GridPoint LerpPoint(GridPoint a, GridPoint b, int32_t i) {
@@ -208,6 +282,9 @@ void DrawTextureGrid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
     if (y1 >= height && y2 >= height && y3 >= height && y4 >= height) return;
     if (uint16_t(background) != 0) FillQuad(x1, y1, x2, y2, x3, y3, x4, y4, background);
 
+    // Grid points lie within the corners' bounds: a quad wholly inside leaves its texel quads unclipped.
+    const bool inside = InsideForCells(x1, y1, width, height) && InsideForCells(x2, y2, width, height) &&
+                        InsideForCells(x3, y3, width, height) && InsideForCells(x4, y4, width, height);
     GridPoint left[33], right[33];
     const GridPoint p1{x1, y1}, p2{x2, y2}, p3{x3, y3}, p4{x4, y4};
     for (int i = 0; i <= rows; i++) {
@@ -242,7 +319,11 @@ void DrawTextureGrid(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
         for (int c = first; c <= lastColumn + 1; c++) lower[c] = LerpPoint(left[r + 1], right[r + 1], c);
         for (int c = first; c <= lastColumn; c++) {
             const uint16_t t = row[c];
-            if (t != 0)
+            if (t == 0) continue;
+            if (inside)
+                CellQuad(upper[c].X, upper[c].Y, upper[c + 1].X, upper[c + 1].Y, lower[c + 1].X,
+                         lower[c + 1].Y, lower[c].X, lower[c].Y, t);
+            else
                 ScanQuad<false, false>(upper[c].X, upper[c].Y, upper[c + 1].X, upper[c + 1].Y, lower[c + 1].X,
                                        lower[c + 1].Y, lower[c].X, lower[c].Y, t);
         }

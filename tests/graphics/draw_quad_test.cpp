@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "draw_util.h"
 #include "graphics/quad.h"
 
@@ -132,6 +134,46 @@ TEST_F(QuadTest, TexturedQuadPlacesTexelsOnTheGrid) {
     t[1] = 0x0022;
     DrawTexturedQuad(0, 0, 16, 0, 16, 16, 0, 16, 0, 7);
     EXPECT_EQ(CountNonZero(), 0); // both texels are zero-height quads (rows 0..0)
+}
+
+// A textured quad draws what its non-zero texels draw as separate FillQuads on the 32 x 32 grid, in
+// row order: inside the screen, against the last column and row, and across the borders.
+TEST_F(QuadTest, TexturedQuadEqualsItsTexelQuads) {
+    uint16_t* t = Textures.TextureTable[9];
+    for (int i = 0; i < 1024; i++) t[i] = uint16_t(i % 3 == 0 || i % 7 == 0 ? 0 : 0x0101 * (i % 200 + 1));
+    auto lerp = [](int32_t a, int32_t b, int32_t i) { return int32_t(a + (int64_t(b) - a) * i / 32); };
+    const int32_t cases[][8] = {
+        {1, 1, 45, 2, 40, 30, 3, 27},    // inside
+        {0, 0, 46, 0, 46, 31, 0, 31},    // up to the column before the last, and the last row
+        {0, 0, 47, 0, 47, 31, 0, 31},    // a corner in the last column
+        {47, 3, 20, 31, 2, 12, 30, 0},   // turned, touching the last column
+        {-9, -4, 60, 5, 50, 40, -3, 36}, // across every border
+        {5, 30, 44, 1, 44, 31, 5, 1},    // self-crossing
+        {3, 3, 40, 3, 40, 4, 3, 4},      // one row high
+    };
+    for (const auto& q : cases) {
+        ClearScreen(0);
+        DrawTexturedQuad(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], 0, 9);
+        std::vector<uint16_t> textured(Screen.FrameSurface.Pixels, Screen.FrameSurface.Pixels + 48 * 32);
+        ClearScreen(0);
+        for (int r = 0; r < 32; r++)
+            for (int c = 0; c < 32; c++) {
+                if (t[r * 32 + c] == 0) continue;
+                int32_t gx[4], gy[4];
+                const int rr[4] = {r, r, r + 1, r + 1}, cc[4] = {c, c + 1, c + 1, c};
+                for (int k = 0; k < 4; k++) {
+                    const int32_t lx = lerp(q[0], q[6], rr[k]), ly = lerp(q[1], q[7], rr[k]);
+                    const int32_t rx = lerp(q[2], q[4], rr[k]), ry = lerp(q[3], q[5], rr[k]);
+                    gx[k] = lerp(lx, rx, cc[k]);
+                    gy[k] = lerp(ly, ry, cc[k]);
+                }
+                FillQuad(gx[0], gy[0], gx[1], gy[1], gx[2], gy[2], gx[3], gy[3], t[r * 32 + c]);
+            }
+        EXPECT_EQ(std::vector<uint16_t>(Screen.FrameSurface.Pixels, Screen.FrameSurface.Pixels + 48 * 32),
+                  textured)
+            << q[0] << "," << q[1] << " " << q[2] << "," << q[3] << " " << q[4] << "," << q[5] << " " << q[6]
+            << "," << q[7];
+    }
 }
 
 TEST_F(QuadTest, TexturedQuadBackgroundAndTransparency) {
