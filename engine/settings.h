@@ -1,0 +1,22 @@
+// Engine settings from the configuration file.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct EngineSettings {
+    uint8_t LoggingOn = 0;
+    std::string LogFile = "Tarvenox.log"; // path that WriteLog appends to
+    uint8_t HumanBehaviour = 0;
+    uint8_t NullMoveAllowed = 1;
+    uint8_t SpeculativeFactor = 2;
+    int16_t ResignThreshold = 0;
+    uint8_t VaryMoves = 0;
+    uint8_t StrengthLevel = 0;
+    int16_t SliceBudget = 9999;
+    uint8_t KibitzMode = 0;
+    int16_t Contempt = 0;
+    uint8_t ConsoleMode = 1;
+    uint8_t BookFound = 0;
+};
+
+extern EngineSettings Cfg;

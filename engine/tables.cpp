@@ -1,0 +1,3 @@
+#include "engine/tables.h"
+
+void BuildPieceTables() {}
