@@ -55,6 +55,9 @@ struct GameState {
     uint8_t MovePromotion[PlyCount][MoveListSize];
 
     uint8_t PiecesOnBoard;
+    uint8_t GeneratedCount; // moves written by the last generator scan
+    uint8_t ParsedFrom;     // squares of the last coordinate move parsed
+    uint8_t ParsedTo;
     SquarePair HashMove; // (21, 21) none
     uint8_t Ply;
 
