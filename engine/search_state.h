@@ -1,4 +1,5 @@
-// State of the search: driver, node search and selective search.
+// State of the search: driver, node search and selective search. Every node keeps its state in
+// per-ply arrays, so a slice can stop after any return to a parent ply and resume later.
 #pragma once
 #include "engine/state.h"
 #include <cstdint>
@@ -28,6 +29,39 @@ struct SearchState {
     int16_t ExtensionEighths[PlyCount];
     int32_t PlyHashIndex[PlyCount];
     HashCheckPair PlyHashCheck[PlyCount];
+    uint8_t ChildReturned[PlyCount];      // a child completed; its result is still to be looked at
+    int16_t LegalMovesLeft[PlyCount];     // -1 marks stalemate
+    uint8_t SavedLastMoveIndex[PlyCount]; // the list kept while a null move is searched
+
+    // Driver.
+    uint8_t ResumePly;
+    uint8_t Backtracked;
+    int16_t SliceCounter;
+    uint8_t RootBestIndex;
+    int16_t RootScore;
+    int16_t RootStaticScore;
+    int16_t PreviousRootScore;
+    int16_t RootWindowLow;
+    int16_t RootWindowHigh;
+    uint8_t WindowWidenings;
+    uint8_t LastRootFail; // 0 none, 1 low, 2 high
+    uint8_t WindowRecentrings;
+    uint8_t IterationDone;
+    uint8_t StopFlag;
+    uint8_t HumanTimeFactor;
+    int32_t RootPawnKey;
+    int32_t RootPieceCount;
+    uint8_t BothSidesHavePieces;
+    uint8_t NoNullMoveA;
+    uint8_t NoNullMoveB;
+    uint8_t RootPawnOnSeventhA;
+    uint8_t RootPawnOnSeventhB;
+    int64_t LastPauseTime;
+
+    // Node search.
+    uint8_t SideAToMove;
+    uint8_t SnapshotPending; // the node has not saved its board yet
+    uint8_t NullMovePly;     // ply of the most recent null move
 };
 
 extern SearchState Sr;
