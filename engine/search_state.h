@@ -62,6 +62,10 @@ struct SearchState {
     uint8_t SideAToMove;
     uint8_t SnapshotPending; // the node has not saved its board yet
     uint8_t NullMovePly;     // ply of the most recent null move
+
+    // Window of the static evaluation's early exits, set before every call.
+    int16_t EvalBoundUpper;
+    int16_t EvalBoundLower;
 };
 
 extern SearchState Sr;
