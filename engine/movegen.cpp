@@ -1,6 +1,7 @@
 #include "engine/movegen.h"
 
 #include "engine/attacks.h"
+#include "engine/movegen_captures.h"
 #include "engine/search_margins.h"
 #include "engine/state.h"
 #include "engine/tables.h"
@@ -317,15 +318,16 @@ int ScanSideBMoves(uint8_t ply) { return Scan<SideB>(ply); }
 uint8_t OrderSideAMoveList(uint8_t ply, int last) { return Order<SideA>::Full(ply, last); }
 uint8_t OrderSideBMoveList(uint8_t ply, int last) { return Order<SideB>::Full(ply, last); }
 
-// The capture-list mode (square != 0) is dispatched here beside the full list.
 uint8_t GenerateSideAMoves(uint8_t ply, uint8_t square) {
     int count = ScanSideAMoves(ply);
     if (count == 0) return NoMoves;
+    if (square != 0) return OrderSideACaptureList(ply, square, count - 1);
     return OrderSideAMoveList(ply, count - 1);
 }
 
 uint8_t GenerateSideBMoves(uint8_t ply, uint8_t square) {
     int count = ScanSideBMoves(ply);
     if (count == 0) return NoMoves;
+    if (square != 0) return OrderSideBCaptureList(ply, square, count - 1);
     return OrderSideBMoveList(ply, count - 1);
 }
