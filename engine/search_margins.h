@@ -22,9 +22,12 @@ struct SearchMarginProfile {
 
     // Time limit: PreviousRootScore is set to this when the limit goes to ten times the target.
     int16_t TimeScoreMarker;
+
+    // Thinking line: the contempt is taken out of scores strictly inside this band.
+    int16_t ThinkingContemptBand;
 };
 
-constexpr SearchMarginProfile Margins24{75, 150, 2, 202, 6, 80, 26000, 28000, 3, 2, 1000, 31000};
+constexpr SearchMarginProfile Margins24{75, 150, 2, 202, 6, 80, 26000, 28000, 3, 2, 1000, 31000, 28000};
 
 // The profile of this build.
 inline constexpr const SearchMarginProfile& Margins = Margins24;

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/state.h"
 #include <cstdint>
+#include <string>
 
 struct HashCheckPair {
     uint16_t Word;
@@ -66,6 +67,12 @@ struct SearchState {
     // Window of the static evaluation's early exits, set before every call.
     int16_t EvalBoundUpper;
     int16_t EvalBoundLower;
+
+    // Root ordering and thinking line (search-A).
+    int16_t MoveScores[MoveListSize]; // one-move look-ahead score of each move of the ordered list
+    uint8_t KibitzDepth;              // depth of the last thinking line
+    std::string KibitzPv;             // the last thinking line from its 32nd character on
+    uint8_t FoundInBook;              // the current engine move comes from the book
 };
 
 extern SearchState Sr;
