@@ -17,6 +17,16 @@ struct EngineSettings {
     int16_t Contempt = 0;
     uint8_t ConsoleMode = 1;
     uint8_t BookFound = 0;
+
+    // Files of the start-up and the book; bare names, opened in the current directory.
+    std::string ConfigFile = "TConfig.txt"; // later bound to the book file
+    std::string FileLine;                   // the last line read from ConfigFile, at most 255
+
+    // Command handler.
+    std::string InputLine;       // the last line from standard input, at most 255
+    std::string UserMoveText;    // algebraic text of the user's move, at most 10
+    int16_t UserPromotion = 0;   // promotion code recorded for the user's move
+    char PromotionLetter = 'Q';
 };
 
 extern EngineSettings Cfg;

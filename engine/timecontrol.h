@@ -2,6 +2,11 @@
 #pragma once
 #include <cstdint>
 
+// A local time of day as the clock reads it.
+struct TimeOfDay {
+    uint16_t Hour, Minute, Second, Hundredths;
+};
+
 struct TimeState {
     int64_t ElapsedTime;
     int64_t ClockTime;
@@ -13,6 +18,8 @@ struct TimeState {
     int32_t BaseMinutes;
     int32_t IncrementSeconds;
     uint8_t DepthLimit; // plies, 0 none
+    TimeOfDay ClockStart;   // the last StartClock
+    TimeOfDay ClockReading; // the last ReadClock
 };
 
 extern TimeState Tm;

@@ -1,0 +1,8 @@
+// Tarvenox 2.4: the console chess engine for xboard/WinBoard interfaces.
+#include "engine/console/console_io.h"
+#include "engine/console/main_loop.h"
+
+int main() {
+    PrepareConsole();
+    return MainProgram();
+}
