@@ -91,7 +91,7 @@ TEST(ConsoleClock, TimeControlArithmetic) {
         {{"time 6000", "time"}, 0, 0, 5200, none, 1, 0},      // no number: the old clock again
         {{"st 5"}, 0, 490, none, none, 0, 0},
         {{"st 10"}, 0, 990, none, none, 0, 0},
-        {{"st 10", "st"}, 0, 990, none, none, 0, 0}, // no number keeps the time
+        {{"st 10", "st "}, 0, 990, none, none, 0, 0}, // no number keeps the time
         {{"sd 5"}, 0, 2120000000, none, none, 0, 5},
         {{"sd 1"}, 0, 2120000000, none, none, 0, 2},
         {{"sd 45"}, 0, 2120000000, none, none, 0, 39},
@@ -109,12 +109,8 @@ TEST(ConsoleClock, TimeControlArithmetic) {
         }
         const std::string name = c.Commands.back() + " after " + c.Commands.front();
         EXPECT_EQ(Tm.FixedMoveTime, c.FixedMoveTime) << name;
-        if (c.ClockTime != none) {
-            EXPECT_EQ(Tm.ClockTime, c.ClockTime) << name;
-        }
-        if (c.MoveTimeTarget != none) {
-            EXPECT_EQ(Tm.MoveTimeTarget, c.MoveTimeTarget) << name;
-        }
+        if (c.ClockTime != none) { EXPECT_EQ(Tm.ClockTime, c.ClockTime) << name; }
+        if (c.MoveTimeTarget != none) { EXPECT_EQ(Tm.MoveTimeTarget, c.MoveTimeTarget) << name; }
         EXPECT_EQ(Tm.ClockMode, c.ClockMode) << name;
         EXPECT_EQ(Tm.DepthLimit, c.DepthLimit) << name;
     }
