@@ -30,7 +30,7 @@ TEST(NewGame, SetsStartPositionAndPerPlyState) {
     }
     for (int s = 0; s < BoardSize; ++s) {
         const bool playing = s >= 21 && s <= 98 && s % 10 >= 1 && s % 10 <= 8;
-        if (!playing) EXPECT_EQ(G.GameBoard[s], BorderSquare) << s;
+        if (!playing) { EXPECT_EQ(G.GameBoard[s], BorderSquare) << s; }
         // Until the next root set-up the search board holds only empty and border squares.
         EXPECT_EQ(G.SearchBoard[s], playing ? EmptySquare : BorderSquare) << s;
         EXPECT_EQ(G.BackupBoard[s], BorderSquare) << s;
