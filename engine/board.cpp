@@ -72,6 +72,8 @@ void TurnGame() {
     G.MoveCountA = G.MoveCountB;
     G.MoveCountB = countA;
     ClearHashTable();
+    // Cached pawn scores hold the c-pawn term of the old orientation.
+    ClearEvalCache();
     G.BoardFlipped = G.BoardFlipped ? 0 : 1;
 }
 

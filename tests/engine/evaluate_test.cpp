@@ -1,0 +1,423 @@
+// Static evaluation: colour symmetry against the turned game, the stated values, the lazy exits
+// and the pawn-structure cache.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/board.h"
+#include "engine/evaluate.h"
+#include "engine/evaluate_pawns.h"
+#include "engine/hash.h"
+#include "engine/search_state.h"
+#include "engine/settings.h"
+#include "engine/state.h"
+#include "engine/tables.h"
+#include "playout_util.h"
+
+namespace {
+
+void FreshEvaluation(int factor = 2) {
+    StartFreshEngine();
+    Cfg.VaryMoves = 0;
+    Cfg.Contempt = 0;
+    Cfg.StrengthLevel = 0;
+    Cfg.SpeculativeFactor = uint8_t(factor);
+}
+
+void FullWindow() {
+    Sr.EvalBoundLower = -31000;
+    Sr.EvalBoundUpper = 31000;
+}
+
+// The game position from FEN on the search board (Black is side A unless turned).
+void Load(const std::string& fen, bool turned = false) {
+    ASSERT_TRUE(SetUpFen(fen, turned)) << fen;
+    CopyGameBoardToSearchBoard();
+}
+
+int16_t EvaluateAt(int ply, bool cold = true) {
+    if (cold) ClearEvalCache();
+    G.Ply = uint8_t(ply);
+    FullWindow();
+    return EvaluatePosition();
+}
+
+// Pawn lists of the search board, as the board scan gathers them.
+EvalScan PawnScanOfBoard() {
+    EvalScan e{};
+    for (int r = 0; r < 8; ++r) {
+        for (int f = 0; f < 8; ++f) {
+            const uint8_t c = G.SearchBoard[MailboxOf(r, f)];
+            if (c == PawnA) e.PawnRowsA[f][e.PawnCountA[f]++] = uint8_t(r);
+            if (c == PawnB) e.PawnRowsB[f][e.PawnCountB[f]++] = uint8_t(r);
+        }
+    }
+    return e;
+}
+
+// Totals that negate, where 0 is returned as -1 by both.
+void ExpectNegated(int16_t original, int16_t turned, const std::string& what) {
+    if (original == -1 && turned == -1) return;
+    EXPECT_EQ(original, -turned) << what;
+}
+
+bool WithinScanOrderLimits() {
+    int rooksA = 0, rooksB = 0, queensA = 0, queensB = 0;
+    for (int sq = 21; sq <= 98; ++sq) {
+        const uint8_t c = G.GameBoard[sq];
+        rooksA += c == RookA;
+        rooksB += c == RookB;
+        queensA += c == QueenA;
+        queensB += c == QueenB;
+    }
+    return rooksA <= 2 && rooksB <= 2 && queensA <= 1 && queensB <= 1;
+}
+
+// Positions of every kind the evaluation treats.
+const std::vector<std::string> kPositions = {
+    // Openings and middlegames.
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+    "rnbqkb1r/pppppppp/5n2/8/8/2N5/PPPPPPPP/R1BQKBNR w KQkq - 2 2",
+    "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",
+    "r4rk1/pp3ppp/2n1b3/q7/3P4/P1Q1BN2/5PPP/R3KB1R w KQ - 1 15",
+    "2kr3r/ppp2ppp/2n1bn2/2b1p3/4P3/2NP1N2/PPPBBPPP/2KR3R w - - 4 10",
+    "r1b2rk1/pp1nqpp1/2p1p2p/3p4/3P2PP/2NBPN2/PPQ2P2/2KR3R w - - 0 14",
+    "r4rk1/pp3ppp/2n1bn2/8/8/2N1BN2/PP3PPP/R4RK1 w - - 0 12",
+    "rnb1kbnr/pppp1ppp/8/4p3/4P2q/8/PPPP1PPP/RNBQKBNR w KQkq - 1 3",
+    "r1bqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3",
+    "rnbqk2r/ppp2ppp/8/8/1b6/8/PP3PPP/RNBQKBNR w KQkq - 0 6",
+    "6k1/5ppp/8/8/8/8/1q3PPP/R5K1 w - - 0 30",
+    "1k6/1pp5/8/8/4Q3/8/5PPP/3r2K1 b - - 0 30",
+    // Trapped bishops.
+    "rn1qkbnr/ppp1pppp/8/8/8/1P6/b1PPPPPP/RNBQKBNR w KQkq - 0 5",
+    "rnbqkbnr/ppppp2B/6p1/8/8/8/PPPPPPP1/RNBQK1NR b KQkq - 0 4",
+    "rnbqk1nr/pppppppp/b7/1P6/8/8/P1PPPPPP/RNBQKBNR w KQkq - 0 4",
+    "rnbqkbnr/B1pppppp/1p6/8/8/8/PPPPPPPP/RN1QKBNR b KQkq - 0 4",
+    // Pawn endings and the rule of the square.
+    "8/1P6/8/8/8/8/3k4/4K3 w - - 0 1",
+    "8/8/1P6/8/8/8/2k5/4K3 b - - 0 1",
+    "4k3/8/8/8/8/6p1/8/3K4 w - - 0 1",
+    "8/5k2/8/p7/P7/8/8/4K3 w - - 0 1",
+    "8/3k4/8/1PP5/8/8/5pp1/4K3 w - - 0 1",
+    "8/pp3k2/8/3P4/2P5/8/5PP1/4K3 b - - 0 1",
+    "8/8/2k5/8/1p6/8/P7/4K2N w - - 0 1",
+    // Endgame corrections.
+    "8/8/8/4k3/8/8/8/4KBN1 w - - 0 1",
+    "1bn5/8/8/8/3K4/8/8/k7 b - - 0 1",
+    "8/8/3k4/3r4/8/3KRN2/8/8 w - - 0 1",
+    "8/8/3k4/3n4/8/3KNN2/8/8 w - - 0 1",
+    "k7/8/8/8/8/8/P7/2B1K3 w - - 0 1",
+    "7k/8/8/8/8/8/7P/4KB2 b - - 0 1",
+    "4k3/p7/8/8/8/8/8/K4b2 w - - 0 1",
+    "3k3K/7p/8/8/8/8/8/2b5 b - - 0 1",
+    "8/4k3/3b4/3p4/3P4/3B4/4K3/8 w - - 0 1",
+    "8/8/4k3/8/8/3B4/4K3/8 w - - 0 1",
+    "8/8/4k3/4n3/8/8/4K3/8 w - - 0 1",
+    "8/8/8/3k4/8/8/8/R3K3 w - - 0 1",
+    "8/8/8/3k4/8/8/8/Q3K3 b - - 0 1",
+    "r7/8/8/4K3/8/8/8/4k3 w - - 0 1",
+};
+
+} // namespace
+
+// The position and its turned copy, at opposite ply parities, negate exactly.
+TEST(Evaluate, ColourSymmetryAgainstTurnedGame) {
+    for (int factor : {2, 4, 6}) {
+        FreshEvaluation(factor);
+        for (const std::string& fen : kPositions) {
+            for (int ply : {1, 2}) {
+                Load(fen);
+                const int16_t original = EvaluateAt(ply);
+                Load(fen, true);
+                const int16_t turned = EvaluateAt(3 - ply);
+                ExpectNegated(original, turned,
+                              fen + " ply " + std::to_string(ply) + " factor " + std::to_string(factor));
+            }
+        }
+    }
+}
+
+// The same over positions from random games, turned now and then on the way.
+TEST(Evaluate, ColourSymmetryAlongRandomGames) {
+    FreshEvaluation();
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        RandomPlayout(seed, 120, true, [&](const std::vector<std::string>& moves) {
+            if (!WithinScanOrderLimits()) return;
+            CopyGameBoardToSearchBoard();
+            const int16_t original = EvaluateAt(1 + int(moves.size() % 2));
+            TurnGame();
+            CopyGameBoardToSearchBoard();
+            const int16_t turned = EvaluateAt(2 - int(moves.size() % 2));
+            TurnGame();
+            CopyGameBoardToSearchBoard();
+            ExpectNegated(original, turned,
+                          "seed " + std::to_string(seed) + " after " + std::to_string(moves.size()) +
+                              " moves");
+        });
+    }
+}
+
+// A warm cache (filled by every other position first) gives what a cold one gives.
+TEST(Evaluate, WarmPawnCacheEqualsCold) {
+    FreshEvaluation();
+    std::vector<int16_t> cold;
+    for (const std::string& fen : kPositions) {
+        for (bool turned : {false, true}) {
+            Load(fen, turned);
+            cold.push_back(EvaluateAt(1));
+        }
+    }
+    for (int round = 0; round < 2; ++round) {
+        size_t i = 0;
+        for (const std::string& fen : kPositions) {
+            for (bool turned : {false, true}) {
+                Load(fen, turned);
+                EXPECT_EQ(EvaluateAt(1, false), cold[i++]) << fen << (turned ? " turned" : "");
+            }
+        }
+    }
+}
+
+// Black c-pawn on c5 against a White f-pawn on f4: the pawns alone give the same cache key in both
+// orientations, while the c-pawn term belongs to Black's c-pawn only. Turning the game must not
+// hand the turned position the other orientation's pawn score.
+TEST(Evaluate, TurningTheGameEmptiesThePawnCache) {
+    FreshEvaluation();
+    const std::string fen = "4k3/8/8/2p5/5P2/8/8/4K3 w - - 0 1";
+    Load(fen);
+    const int16_t original = EvaluateAt(1);
+    EvaluateAt(1, false); // the entry is now in the cache
+    TurnGame();
+    CopyGameBoardToSearchBoard();
+    const int16_t turned = EvaluateAt(2, false);
+    EXPECT_EQ(original, -turned);
+}
+
+// Pawn-structure sums of small structures (Black is side A, its pawns move up the rows).
+TEST(Evaluate, PawnStructureValues) {
+    struct Case {
+        const char* fen;
+        int pawnScore;
+        const char* why;
+    };
+    const Case cases[] = {
+        // One side A pawn on file 3 (not the c-file): passer (8 11 14 19 24 31 by advance), centre,
+        // isolated -1, unsupported -2.
+        {"4k3/3p4/8/8/8/8/8/4K3 w - - 0 1", 8 - 3, "single passer, advance 1"},
+        {"4k3/8/3p4/8/8/8/8/4K3 w - - 0 1", 11 + 2 - 3, "single passer, advance 2"},
+        {"4k3/8/8/3p4/8/8/8/4K3 w - - 0 1", 14 + 6 - 3, "single passer, advance 3"},
+        {"4k3/8/8/8/3p4/8/8/4K3 w - - 0 1", 19 + 6 - 3, "single passer, advance 4"},
+        {"4k3/8/8/8/8/3p4/8/4K3 w - - 0 1", 24 - 3, "single passer, advance 5"},
+        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", 31 - 3, "single passer, advance 6"},
+        // Side A pawns on files 3 and 4 of one row: two connected passers (12 15 19 24 32 40),
+        // centre, majority +5.
+        {"4k3/3pp3/8/8/8/8/8/4K3 w - - 0 1", 2 * 12 + 5, "connected passers, advance 1"},
+        {"4k3/8/3pp3/8/8/8/8/4K3 w - - 0 1", 2 * 15 + 4 + 5, "connected passers, advance 2"},
+        {"4k3/8/8/3pp3/8/8/8/4K3 w - - 0 1", 2 * 19 + 12 + 5, "connected passers, advance 3"},
+        {"4k3/8/8/8/3pp3/8/8/4K3 w - - 0 1", 2 * 24 + 12 + 5, "connected passers, advance 4"},
+        {"4k3/8/8/8/8/3pp3/8/4K3 w - - 0 1", 2 * 32 + 5, "connected passers, advance 5"},
+        {"4k3/8/8/8/8/8/3pp3/4K3 w - - 0 1", 2 * 40 + 5, "connected passers, advance 6"},
+        // Two side A pawns on file 3 (rows 2 and 5), both passed: 24 + (22 div 4 = 5), centre +2,
+        // doubled -8, isolated -2, unsupported -4.
+        {"4k3/8/3p4/8/8/3p4/8/4K3 w - - 0 1", 24 + 5 + 2 - 8 - 2 - 4, "rear passer counts a quarter"},
+        // A side B pawn on (4, 2) between them: only the front pawn is passed. Side B: c-pawn +2,
+        // edge -2, isolated -1, unsupported -2.
+        {"4k3/8/3p4/8/2P5/3p4/8/4K3 w - - 0 1", (24 + 2 - 8 - 2 - 4) - (2 - 2 - 1 - 2),
+         "rear pawn not passed"},
+        // Three pawns on file 3 (rows 1..3), all passed: 14 + 5 + 2, centre +8, doubled -24,
+        // isolated -3, unsupported -6.
+        {"4k3/3p4/3p4/3p4/8/8/8/4K3 w - - 0 1", 14 + 5 + 2 + 8 - 24 - 3 - 6, "tripled"},
+    };
+    FreshEvaluation();
+    for (const Case& c : cases) {
+        Load(c.fen);
+        EXPECT_EQ(ComputePawnScore(PawnScanOfBoard()), c.pawnScore) << c.why;
+    }
+}
+
+// The c-pawn term follows the real c-file in both orientations.
+TEST(Evaluate, CPawnTermReadsTheRealCFile) {
+    FreshEvaluation();
+    // Black's c5 pawn (side A, file 2 unturned) and, turned, White's c4 pawn (side A, file 5).
+    Load("4k3/8/8/2p5/8/8/8/4K3 w - - 0 1");
+    const int blackC5 = ComputePawnScore(PawnScanOfBoard());
+    Load("4k3/8/8/8/2P5/8/8/4K3 w - - 0 1", true);
+    const int whiteC4 = ComputePawnScore(PawnScanOfBoard());
+    // Single passer of advance 3 (14), edge -2, isolated -1, unsupported -2, c-pawn +2.
+    EXPECT_EQ(blackC5, 14 - 2 - 1 - 2 + 2);
+    EXPECT_EQ(whiteC4, blackC5);
+    // The f-pawn gets no c-pawn term.
+    Load("4k3/8/8/5p2/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(ComputePawnScore(PawnScanOfBoard()), 14 - 2 - 1 - 2);
+}
+
+TEST(Evaluate, StartPositionAndMaterial) {
+    FreshEvaluation();
+    Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(EvaluateAt(1), -1);
+    EXPECT_EQ(EvaluateAt(2), -1);
+    EXPECT_EQ(ComputeMaterialBalance(), 0);
+    Cfg.Contempt = 25;
+    EXPECT_EQ(ComputeMaterialBalance(), 25);
+    EXPECT_EQ(EvaluateAt(1), 25);
+    // Black (side A) without its b8 knight.
+    Cfg.Contempt = 0;
+    Load("r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(ComputeMaterialBalance(), -300);
+}
+
+// The two lazy exits. Position: Black (side A) king e8, knight d5; White king e1, pawns a2 b2 g2 h2.
+// Material -44; before the second exit S = -44 + 2 x (5 knight square - 34 pawns - 6 (a fifth of
+// -34, truncated toward zero)) = -114.
+TEST(Evaluate, LazyExits) {
+    FreshEvaluation();
+    const std::string fen = "4k3/8/8/3n4/8/8/PP4PP/4K3 w - - 0 1";
+    Load(fen);
+    G.Ply = 1;
+    struct Case {
+        int lower, upper, contempt, expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-31000, -344, 0, -44, "upper at material - 300: material"},
+        {256, 31000, 0, -44, "lower at material + 300: material"},
+        {-31000, -344, 44, -1, "material 0 returns -1"},
+        {-31000, -337, 7, -37, "contempt counts in the material"},
+        {255, 31000, 0, -114, "second exit: lower >= S + 150, running score"},
+        {-31000, -264, 0, -114, "second exit: upper <= S - 150"},
+    };
+    for (const Case& c : cases) {
+        Cfg.Contempt = int16_t(c.contempt);
+        ClearEvalCache();
+        Sr.EvalBoundLower = int16_t(c.lower);
+        Sr.EvalBoundUpper = int16_t(c.upper);
+        EXPECT_EQ(EvaluatePosition(), c.expected) << c.why;
+    }
+    // Just inside both margins the evaluation goes on past the second exit.
+    Cfg.Contempt = 0;
+    ClearEvalCache();
+    Sr.EvalBoundLower = 35; // S + 150 is 36
+    Sr.EvalBoundUpper = 31000;
+    const int16_t inside = EvaluatePosition();
+    EXPECT_NE(inside, -114);
+    EXPECT_EQ(inside, EvaluateAt(1));
+}
+
+// Fewer than 7 occupied squares: first margin 150 x factor + 200, and no second exit.
+TEST(Evaluate, FewPiecesWidenTheFirstMarginAndSkipTheSecond) {
+    FreshEvaluation(4);
+    Load("4k3/8/8/3n4/8/8/P6P/4K3 w - - 0 1"); // 6 occupied, material 300 - 172 = 128
+    G.Ply = 1;
+    ClearEvalCache();
+    Sr.EvalBoundLower = -31000;
+    Sr.EvalBoundUpper = int16_t(128 - 800);
+    EXPECT_EQ(EvaluatePosition(), 128);
+    ClearEvalCache();
+    Sr.EvalBoundUpper = int16_t(128 - 799);
+    const int16_t past = EvaluatePosition();
+    EXPECT_EQ(past, EvaluateAt(1));
+    EXPECT_NE(past, 128);
+}
+
+// With level 3 only material and the knight, bishop and rook tables with the pair count.
+TEST(Evaluate, StrengthLevelThreeShortPath) {
+    FreshEvaluation();
+    Cfg.StrengthLevel = 3;
+    Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(EvaluateAt(1), -1);
+    Load("rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+    EXPECT_EQ(EvaluateAt(1), -1); // pawn moves change nothing
+    // Side A knight from g8 (row 0, file 6: -4) to f6 (row 2, file 5: 4): 2 x 8.
+    Load("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1 2");
+    EXPECT_EQ(EvaluateAt(1), 16);
+    // Three side A bishops c8 f8 d6 (-6, -6, 0) and one pair bonus, against the lone White king:
+    // 915 + 2 x (-12 + 12).
+    Load("2b1kb2/8/3b4/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(EvaluateAt(1), 915);
+}
+
+// Side A down to king and pawns against White pawns (side B) near promotion: the king on d8
+// (file difference 2) catches a pawn on b7 with side A to move (odd ply), not at an even ply.
+TEST(Evaluate, RuleOfTheSquareByPlyParity) {
+    struct Case {
+        const char* fen;
+        int odd, even; // the term at an odd and an even ply
+    };
+    const Case cases[] = {
+        {"3k4/1P6/8/8/8/8/8/4K3 w - - 0 1", 0, -40},     // file difference 2
+        {"2k5/1P6/8/8/8/8/8/4K3 w - - 0 1", 0, 0},       // difference 1: caught at both
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", -40, -40},   // difference 3: lost at both
+        {"8/1P6/8/3k4/8/8/8/4K3 w - - 0 1", -40, -40},   // king three rows away
+        {"4k3/8/1P6/8/8/8/8/4K3 w - - 0 1", 0, -40},     // two steps away: tempo + 2
+        {"4k3/2p5/1P6/8/8/8/8/4K3 w - - 0 1", 0, 0},     // ... but a side A pawn guards its path
+        {"4k3/1P4P1/8/8/8/8/8/4K3 w - - 0 1", -40, -80}, // each pawn counts
+        // The twin: side B down to king and pawns against Black's pawn on b2 (side A, row 6).
+        {"4k3/8/8/8/8/8/1p6/3K4 w - - 0 1", 40, 0}, // side B moves at even plies
+        {"4k3/8/8/8/8/8/1p6/2K5 w - - 0 1", 0, 0},
+    };
+    FreshEvaluation();
+    for (const Case& c : cases) {
+        Load(c.fen);
+        for (int ply : {1, 2}) {
+            EvalScan e{};
+            for (int sq = 21; sq <= 98; ++sq) {
+                if (G.SearchBoard[sq] == KingA) e.KingA = uint8_t(sq);
+                if (G.SearchBoard[sq] == KingB) e.KingB = uint8_t(sq);
+            }
+            G.Ply = uint8_t(ply);
+            EvaluatePawnEndings(e);
+            EXPECT_EQ(e.Positional, ply == 1 ? c.odd : c.even) << c.fen << " ply " << ply;
+        }
+    }
+}
+
+// Bishops of opposite colours, on a hand-made scan: running score T before the correction.
+TEST(Evaluate, OppositeBishopsPullTowardTheDraw) {
+    FreshEvaluation();
+    struct Case {
+        int factor, material, expected;
+    };
+    const Case cases[] = {
+        {2, 30, 20}, {2, -30, -20}, {2, 90, 50}, {2, -90, -50}, {2, 60, 40},
+        {4, 60, 40}, {4, 61, 21},   {6, 0, 0},   {6, -45, -33},
+    };
+    for (const Case& c : cases) {
+        EvalScan e{};
+        e.Factor = c.factor;
+        e.Material = c.material;
+        e.PointsA = e.PointsB = 3;
+        e.CountA = e.CountB = 2; // bishop and a pawn each
+        e.BishopCountA = e.BishopCountB = 1;
+        e.BishopsA[0] = uint8_t(MailboxOf(2, 2)); // colour 0
+        e.BishopsB[0] = uint8_t(MailboxOf(5, 2)); // colour 1
+        e.PawnCountA[3] = e.PawnCountB[4] = 1;
+        e.PawnRowsA[3][0] = 3;
+        e.PawnRowsB[4][0] = 4;
+        e.HasQueenA = e.HasQueenB = 1; // no mating drive
+        e.KingA = uint8_t(MailboxOf(0, 4));
+        e.KingB = uint8_t(MailboxOf(7, 4));
+        G.Ply = 1;
+        EvaluateEndgame(e);
+        EXPECT_EQ(RunningScore(e), c.expected) << c.factor << " " << c.material;
+    }
+}
+
+// A lone minor cannot win: a winning running score ends as 0, returned as -1.
+TEST(Evaluate, SingleMinorIsADraw) {
+    FreshEvaluation();
+    for (const char* fen : {"8/8/4k3/4n3/8/8/4K3/8 w - - 0 1", "8/8/4k3/4b3/8/8/4K3/8 b - - 0 1",
+                            "8/8/4k3/8/8/3B4/4K3/8 w - - 0 1", "8/8/4k3/8/8/3N4/4K3/8 b - - 0 1"}) {
+        for (bool turned : {false, true}) {
+            Load(fen, turned);
+            EXPECT_EQ(EvaluateAt(1), -1) << fen;
+            EXPECT_EQ(EvaluateAt(2), -1) << fen;
+        }
+    }
+    // A rook is more than that.
+    Load("8/8/4k3/4r3/8/8/4K3/8 w - - 0 1");
+    EXPECT_GT(EvaluateAt(1), 400);
+}
