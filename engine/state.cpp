@@ -1,5 +1,6 @@
 #include "engine/state.h"
 
+#include "engine/book.h"
 #include "engine/hash.h"
 #include "engine/search_state.h"
 #include "engine/settings.h"
@@ -22,4 +23,5 @@ void ResetEngineState() {
     Cfg = EngineSettings{};
     Tm = TimeState{};
     Sr = SearchState{};
+    Bk = BookState{};
 }
