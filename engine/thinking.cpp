@@ -6,13 +6,13 @@
 #include "engine/hash.h"
 #include "engine/log.h"
 #include "engine/makemove.h"
+#include "engine/node.h"
 #include "engine/notation.h"
 #include "engine/scores.h"
 #include "engine/search_margins.h"
 #include "engine/search_state.h"
 #include "engine/settings.h"
 #include "engine/state.h"
-#include "engine/tables.h"
 #include "engine/timecontrol.h"
 
 #include <cstdio>
@@ -33,20 +33,6 @@ void CopyPlayingSquares(uint8_t* dest, const uint8_t* source) {
 void AppendColumn(std::string& line, const std::string& text, size_t width) {
     line += text;
     if (text.size() < width) line.append(width - text.size(), ' ');
-}
-
-// Pawn key and piece count of the search board, the root's way (no orientation mirroring), for the
-// fifty-move test: equal to the root's when no pawn has moved and nothing has been taken.
-bool SameMaterialAsRoot() {
-    int32_t pawnKey = 0, pieces = 0;
-    for (int row = 0; row < 8; ++row)
-        for (int file = 0; file < 8; ++file) {
-            const uint8_t code = G.SearchBoard[21 + 10 * row + file];
-            if (code == PawnA || code == PawnB)
-                pawnKey = int32_t(uint32_t(pawnKey) + PT.PieceIndexKey[code][8 * row + file]);
-            pieces += PT.IsOccupied[code];
-        }
-    return pawnKey == Sr.RootPawnKey && pieces == Sr.RootPieceCount;
 }
 
 void CarryStateToLinePly() {
@@ -86,7 +72,9 @@ void AppendExpectedLine(std::string& line, int limit, bool marked) {
                 ++count;
         for (int j = 1; j < k; ++j)
             if (j % 2 == k % 2 && pathHash[j] == h && pathCheck[j] == check) ++count;
-        if (G.HalfMoveClock + k > 100 && SameMaterialAsRoot()) count = 10;
+        if (G.HalfMoveClock + k > 100 && ComputeBoardPawnKey() == Sr.RootPawnKey &&
+            CountBoardPieces() == Sr.RootPieceCount)
+            count = 10;
         if (count > 1) return;
 
         line += ' ';
