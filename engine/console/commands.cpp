@@ -180,6 +180,7 @@ void SetUpPosition() {
     G.ForceMode = 1;
     G.OutOfBook = 1;
     ClearHashTable();
+    ClearEvalCache(); // cached pawn scores may hold the other orientation's c-pawn term
     G.BoardFlipped = 0;
     G.SideToMove = 0;
     G.SetUpFlag = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/console/commands.h"
 #include "engine/evaluate.h"
 #include "engine/evaluate_pawns.h"
 #include "engine/hash.h"
@@ -195,6 +196,23 @@ TEST(Evaluate, TurningTheGameEmptiesThePawnCache) {
     CopyGameBoardToSearchBoard();
     const int16_t turned = EvaluateAt(2, false);
     EXPECT_EQ(original, -turned);
+}
+
+// The same through "setboard", which sets the unturned orientation.
+TEST(Evaluate, SetBoardEmptiesThePawnCache) {
+    FreshEvaluation();
+    const std::string fen = "4k3/8/8/2p5/5P2/8/8/4K3 w - - 0 1";
+    Load(fen);
+    const int16_t unturned = EvaluateAt(1);
+    Load(fen, true);
+    EvaluateAt(2, false); // the turned orientation's entry is now in the cache
+    Cfg.InputLine = "setboard " + fen;
+    testing::internal::CaptureStdout();
+    SetUpPosition();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(G.BoardFlipped, 0);
+    CopyGameBoardToSearchBoard();
+    EXPECT_EQ(EvaluateAt(1, false), unturned);
 }
 
 // Pawn-structure sums of small structures (Black is side A, its pawns move up the rows).
