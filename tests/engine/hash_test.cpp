@@ -177,6 +177,29 @@ TEST(HashTable, StoreAgeAndClearRules) {
     EXPECT_EQ(At(10).Score, 29503);
 }
 
+TEST(HashTable, AllocatedEmptyAndPawnCacheEmptiedByNewGame) {
+    const int32_t n = 5000;
+    FreshGame(n);
+    const EntryView empty{0, 21, 21, 192, 0, 0};
+    for (int32_t i = 0; i <= n; ++i) ASSERT_EQ(At(i), empty) << i;
+    EvalCacheArrays& cache = HT.EvalCache;
+    for (int32_t i : {0, 123, EvalCacheEntries}) {
+        ASSERT_EQ(cache.CheckWord[i], 0);
+        cache.CheckWord[i] = 9, cache.Score[i] = -40, cache.CheckByte[i] = 3;
+    }
+    // Clearing the table leaves the cache.
+    ClearHashTable();
+    EXPECT_EQ(cache.Score[123], -40);
+    testing::internal::CaptureStdout();
+    NewGame();
+    testing::internal::GetCapturedStdout();
+    for (int32_t i : {0, 123, EvalCacheEntries}) {
+        EXPECT_EQ(cache.CheckWord[i], 0);
+        EXPECT_EQ(cache.Score[i], 0);
+        EXPECT_EQ(cache.CheckByte[i], 0);
+    }
+}
+
 // The node's key at `ply` for the start position.
 void PrepareNode(uint8_t ply, uint8_t side) {
     CopyGameBoardToSearchBoard();
