@@ -1,5 +1,7 @@
 #include "engine/attacks.h"
 
+#include <cstring>
+
 #include "engine/state.h"
 #include "engine/tables.h"
 
@@ -43,12 +45,10 @@ inline unsigned AttackSumA(int s) {
     return sum;
 }
 
-// Last square from 21 to 98 that holds `code`, or 0.
+// Last square from 21 to 98 that holds `code`, or 0 (memrchr: the king test runs after every make).
 inline int FindLastSquare(uint8_t code) {
-    int found = 0;
-    for (int s = 21; s <= 98; ++s)
-        if (G.SearchBoard[s] == code) found = s;
-    return found;
+    const void* found = memrchr(G.SearchBoard + 21, code, 78);
+    return found ? int(static_cast<const uint8_t*>(found) - G.SearchBoard) : 0;
 }
 
 // Walks the ray from `from` toward `to`; a hit needs empty squares in between.
