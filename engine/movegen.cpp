@@ -1,5 +1,8 @@
 #include "engine/movegen.h"
 
+#include <bit>
+#include <cstring>
+
 #include "engine/attacks.h"
 #include "engine/movegen_captures.h"
 #include "engine/search_margins.h"
@@ -157,13 +160,25 @@ template <class S> inline void AddPieceMoves(ListWriter& w, const uint8_t* b, in
     }
 }
 
+// One row, its squares upward. The row's eight bytes are read as one word, with a high bit per
+// byte for the squares that are not empty and for those of the side's own pieces (codes below 18,
+// so no byte carries into the next).
 template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row, uint8_t ply, int& pieces) {
-    int first = 21 + 10 * row;
-    for (int sq = first; sq <= first + 7; ++sq) {
-        uint8_t code = b[sq];
-        if (code == EmptySquare) continue;
-        ++pieces;
-        if (code >= S::Pawn && code <= S::King) AddPieceMoves<S>(w, b, sq, code, ply);
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    const int first = 21 + 10 * row;
+    uint64_t word;
+    std::memcpy(&word, b + first, 8);
+    const uint64_t x = word ^ (Ones * EmptySquare);
+    const uint64_t occupied = (((x & Low7) + Low7) | x) & High;
+    pieces += int(((occupied >> 7) * Ones) >> 56);
+    // Bytes at least `from`: high bit of byte + (128 - from).
+    const uint64_t fromPawn = (word + Ones * (128 - S::Pawn)) & High;
+    const uint64_t pastKing = (word + Ones * (128 - S::King - 1)) & High;
+    uint64_t own = fromPawn & ~pastKing;
+    while (own) {
+        const int sq = first + (std::countr_zero(own) >> 3);
+        own &= own - 1;
+        AddPieceMoves<S>(w, b, sq, b[sq], ply);
     }
 }
 
