@@ -74,7 +74,8 @@ void CheckGameEnd(bool sideA) {
 
     if (legal == 0) {
         bool inCheck = (sideA ? G.InCheckA[ply] : G.InCheckB[ply]) == 1;
-        if (!inCheck) Announce(DrawStalemate);
+        if (!inCheck)
+            Announce(DrawStalemate);
         else {
             // Side B is White unflipped, side A is White flipped.
             bool whiteMated = sideA ? G.BoardFlipped == 1 : G.BoardFlipped == 0;
@@ -95,5 +96,9 @@ void AnnounceGameResult(GameResult result) {
     WriteLog(Texts[result].Log);
 }
 
-void CheckGameEndSideB() { CheckGameEnd(false); }
-void CheckGameEndSideA() { CheckGameEnd(true); }
+void CheckGameEndSideB() {
+    CheckGameEnd(false);
+}
+void CheckGameEndSideA() {
+    CheckGameEnd(true);
+}

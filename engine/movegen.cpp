@@ -49,8 +49,8 @@ struct ListWriter {
     }
 };
 
-template <class S> inline void AddRay(ListWriter& w, const uint8_t* board, const uint8_t* targets, int from,
-                                      int dir) {
+template <class S>
+inline void AddRay(ListWriter& w, const uint8_t* board, const uint8_t* targets, int from, int dir) {
     int to = from + dir;
     while (board[to] == EmptySquare) {
         w.Add(from, to);
@@ -59,7 +59,9 @@ template <class S> inline void AddRay(ListWriter& w, const uint8_t* board, const
     if (targets[board[to]]) w.Add(from, to);
 }
 
-inline bool Empty(const uint8_t* board, int sq) { return board[sq] == EmptySquare; }
+inline bool Empty(const uint8_t* board, int sq) {
+    return board[sq] == EmptySquare;
+}
 
 void AddCastlingA(ListWriter& w, const uint8_t* b, int from, uint8_t ply) {
     if (G.InCheckA[ply] != 0) return;
@@ -129,14 +131,17 @@ inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, in
     }
 }
 
-template <class S> inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t code, uint8_t ply) {
+template <class S>
+inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t code, uint8_t ply) {
     const uint8_t* targets = S::Targets();
     switch (code) {
     case S::King:
         for (int d : S::KingSteps)
             if (targets[b[from + d]]) w.Add(from, from + d);
-        if constexpr (S::Forward > 0) AddCastlingA(w, b, from, ply);
-        else AddCastlingB(w, b, from, ply);
+        if constexpr (S::Forward > 0)
+            AddCastlingA(w, b, from, ply);
+        else
+            AddCastlingB(w, b, from, ply);
         break;
     case S::Queen:
         for (int d : S::BishopRays) AddRay<S>(w, b, targets, from, d);
@@ -153,8 +158,10 @@ template <class S> inline void AddPieceMoves(ListWriter& w, const uint8_t* b, in
             if (targets[b[from + d]]) w.Add(from, from + d);
         break;
     case S::Pawn:
-        if constexpr (S::Forward > 0) AddPawnA(w, b, S::Enemies(), from, ply);
-        else AddPawnB(w, b, S::Enemies(), from, ply);
+        if constexpr (S::Forward > 0)
+            AddPawnA(w, b, S::Enemies(), from, ply);
+        else
+            AddPawnB(w, b, S::Enemies(), from, ply);
         break;
     default: break;
     }
@@ -224,7 +231,9 @@ inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last,
     return -1;
 }
 
-inline bool SameMove(SquarePair a, SquarePair b) { return a.From == b.From && a.To == b.To; }
+inline bool SameMove(SquarePair a, SquarePair b) {
+    return a.From == b.From && a.To == b.To;
+}
 
 template <class S> struct Order {
     static constexpr bool IsA = S::Forward > 0;
@@ -327,11 +336,19 @@ template <class S> struct Order {
 
 } // namespace
 
-int ScanSideAMoves(uint8_t ply) { return Scan<SideA>(ply); }
-int ScanSideBMoves(uint8_t ply) { return Scan<SideB>(ply); }
+int ScanSideAMoves(uint8_t ply) {
+    return Scan<SideA>(ply);
+}
+int ScanSideBMoves(uint8_t ply) {
+    return Scan<SideB>(ply);
+}
 
-uint8_t OrderSideAMoveList(uint8_t ply, int last) { return Order<SideA>::Full(ply, last); }
-uint8_t OrderSideBMoveList(uint8_t ply, int last) { return Order<SideB>::Full(ply, last); }
+uint8_t OrderSideAMoveList(uint8_t ply, int last) {
+    return Order<SideA>::Full(ply, last);
+}
+uint8_t OrderSideBMoveList(uint8_t ply, int last) {
+    return Order<SideB>::Full(ply, last);
+}
 
 uint8_t GenerateSideAMoves(uint8_t ply, uint8_t square) {
     int count = ScanSideAMoves(ply);

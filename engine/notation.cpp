@@ -72,15 +72,21 @@ std::string MoveToAlgebraic(uint8_t from, uint8_t to, uint8_t promotion) {
 
     std::string s, e;
     switch (piece) {
-    case KnightA: case KnightB: s = "N"; break;
-    case BishopA: case BishopB: s = "B"; break;
-    case RookA: case RookB: s = "R"; break;
-    case QueenA: case QueenB: s = "Q"; break;
-    case KingA: case KingB: s = "K"; break;
+    case KnightA:
+    case KnightB: s = "N"; break;
+    case BishopA:
+    case BishopB: s = "B"; break;
+    case RookA:
+    case RookB: s = "R"; break;
+    case QueenA:
+    case QueenB: s = "Q"; break;
+    case KingA:
+    case KingB: s = "K"; break;
     default: break;
     }
     if (s.empty()) {
-        if (occupied) s += c[0];
+        if (occupied)
+            s += c[0];
         else if (to % 10 != from % 10) {
             s += c[0];
             s += 'x';
@@ -97,9 +103,12 @@ std::string MoveToAlgebraic(uint8_t from, uint8_t to, uint8_t promotion) {
 
     std::string suffix = "=Q";
     switch (promotion) {
-    case KnightA: case KnightB: suffix = "=N"; break;
-    case BishopA: case BishopB: suffix = "=B"; break;
-    case RookA: case RookB: suffix = "=R"; break;
+    case KnightA:
+    case KnightB: suffix = "=N"; break;
+    case BishopA:
+    case BishopB: suffix = "=B"; break;
+    case RookA:
+    case RookB: suffix = "=R"; break;
     default: break;
     }
     if ((piece == PawnA && to > 90) || (piece == PawnB && to < 29)) s += suffix;

@@ -102,7 +102,9 @@ void ScanKings(uint8_t ply) {
     }
 }
 
-bool SideAToMove() { return G.SideToMove != G.BoardFlipped; }
+bool SideAToMove() {
+    return G.SideToMove != G.BoardFlipped;
+}
 
 // The search board and ply 1 from the game position.
 void SetUpRoot() {
@@ -125,7 +127,8 @@ template <bool A> uint64_t CountPaths(uint8_t ply, int depth) {
     for (int i = 0; i <= last; ++i) {
         MakeMoveFull(uint8_t(i), ply);
         if ((A ? IsSideAKingAttacked() : IsSideBKingAttacked()) == 0) {
-            if (depth == 1) ++nodes;
+            if (depth == 1)
+                ++nodes;
             else {
                 // The mover's king is safe: only the opponent's needs the test.
                 G.CurrentMoveIndex[ply] = int16_t(i);
@@ -179,10 +182,18 @@ bool LoadFen(const std::string& fen, std::string& error) {
     if (castling != "-") {
         for (char c : castling) {
             switch (c) {
-            case 'K': if (board[95] == KingB && board[98] == RookB) rights |= 1; break;
-            case 'Q': if (board[95] == KingB && board[91] == RookB) rights |= 2; break;
-            case 'k': if (board[25] == KingA && board[28] == RookA) rights |= 4; break;
-            case 'q': if (board[25] == KingA && board[21] == RookA) rights |= 8; break;
+            case 'K':
+                if (board[95] == KingB && board[98] == RookB) rights |= 1;
+                break;
+            case 'Q':
+                if (board[95] == KingB && board[91] == RookB) rights |= 2;
+                break;
+            case 'k':
+                if (board[25] == KingA && board[28] == RookA) rights |= 4;
+                break;
+            case 'q':
+                if (board[25] == KingA && board[21] == RookA) rights |= 8;
+                break;
             default: error = "bad castling field '" + castling + "'"; return false;
             }
         }
@@ -302,6 +313,7 @@ std::vector<DivideLine> PerftDivide(int depth) {
         }
         UnmakeMove(uint8_t(i), ply);
     }
-    std::sort(lines.begin(), lines.end(), [](const DivideLine& a, const DivideLine& b) { return a.Move < b.Move; });
+    std::sort(lines.begin(), lines.end(),
+              [](const DivideLine& a, const DivideLine& b) { return a.Move < b.Move; });
     return lines;
 }

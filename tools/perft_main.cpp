@@ -26,9 +26,12 @@ int main(int argc, char** argv) {
     int arg = 1;
     for (; arg < argc; ++arg) {
         std::string a = argv[arg];
-        if (a == "--divide") divide = true;
-        else if (a == "--turned") turned = true;
-        else break;
+        if (a == "--divide")
+            divide = true;
+        else if (a == "--turned")
+            turned = true;
+        else
+            break;
     }
     if (argc - arg < 2) return Usage();
     std::string depthText = argv[arg++];

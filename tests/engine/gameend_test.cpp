@@ -18,7 +18,9 @@ struct Output {
     std::string Log;
 };
 
-std::string LogPath() { return testing::TempDir() + "gameend_test.log"; }
+std::string LogPath() {
+    return testing::TempDir() + "gameend_test.log";
+}
 
 void StartLoggedEngine() {
     StartFreshEngine();
@@ -30,8 +32,10 @@ void StartLoggedEngine() {
 // The game-end test of the side to move, as the console runs it after each move.
 Output CheckSideToMove() {
     testing::internal::CaptureStdout();
-    if (G.SideToMove == G.BoardFlipped) CheckGameEndSideB();
-    else CheckGameEndSideA();
+    if (G.SideToMove == G.BoardFlipped)
+        CheckGameEndSideB();
+    else
+        CheckGameEndSideA();
     Output out;
     out.Console = testing::internal::GetCapturedStdout();
     std::ifstream log(LogPath());
@@ -56,10 +60,10 @@ const ClaimCase Cases[] = {
     {"stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Tarvenox claims: Draw by stalemate}\n",
      "Game-result: 1/2-1/2 Draw by stalemate\n"},
     // Stalemate ends the test: no 50-move claim beside it.
-    {"stalemate at 120", "7k/5Q2/6K1/8/8/8/8/8 b - - 120 1",
-     "1/2-1/2 {Tarvenox claims: Draw by stalemate}\n", "Game-result: 1/2-1/2 Draw by stalemate\n"},
-    {"50 moves", "4k3/8/8/8/8/8/4P3/4K2R w - - 100 80",
-     "1/2-1/2 {Tarvenox claims: Draw by 50 move rule}\n", "Game-result: 1/2-1/2 Draw by 50 move rule\n"},
+    {"stalemate at 120", "7k/5Q2/6K1/8/8/8/8/8 b - - 120 1", "1/2-1/2 {Tarvenox claims: Draw by stalemate}\n",
+     "Game-result: 1/2-1/2 Draw by stalemate\n"},
+    {"50 moves", "4k3/8/8/8/8/8/4P3/4K2R w - - 100 80", "1/2-1/2 {Tarvenox claims: Draw by 50 move rule}\n",
+     "Game-result: 1/2-1/2 Draw by 50 move rule\n"},
     {"99 half-moves", "4k3/8/8/8/8/8/4P3/4K2R w - - 99 80", "", ""},
     {"king and bishop", "4k3/8/8/8/8/8/8/2B1K3 b - - 0 1",
      "1/2-1/2 {Tarvenox claims: Draw by insufficient material}\n",
@@ -123,7 +127,8 @@ TEST(GameEnd, FiftyMovesComeBeforeRepetition) {
     Output out = CheckSideToMove();
     EXPECT_EQ(out.Console, "1/2-1/2 {Tarvenox claims: Draw by 50 move rule}\n"
                            "1/2-1/2 {Tarvenox claims: Draw by 3x repetition}\n");
-    EXPECT_EQ(out.Log, "Game-result: 1/2-1/2 Draw by 50 move rule\nGame-result: 1/2-1/2 Draw by 3x repetition\n");
+    EXPECT_EQ(out.Log,
+              "Game-result: 1/2-1/2 Draw by 50 move rule\nGame-result: 1/2-1/2 Draw by 3x repetition\n");
 }
 
 // The board of the start comes back with Black to move after a rook's tempo move: its third
@@ -137,8 +142,10 @@ TEST(GameEnd, RepetitionNeedsTheSameSideToMove) {
         for (int i = 0; i < 13; ++i) {
             ASSERT_TRUE(PlayGameMove(moves[i]));
             Output out = CheckSideToMove();
-            if (i < 12) ASSERT_EQ(out.Console, "") << i;
-            else EXPECT_EQ(out.Console, "1/2-1/2 {Tarvenox claims: Draw by 3x repetition}\n");
+            if (i < 12)
+                ASSERT_EQ(out.Console, "") << i;
+            else
+                EXPECT_EQ(out.Console, "1/2-1/2 {Tarvenox claims: Draw by 3x repetition}\n");
         }
     }
 }

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool SideAToMove() { return G.SideToMove != G.BoardFlipped; }
+bool SideAToMove() {
+    return G.SideToMove != G.BoardFlipped;
+}
 
 // The game position generated in full at `ply`; returns the last index.
 uint8_t GenerateAt(uint8_t ply) {
@@ -32,7 +34,9 @@ std::string ListText(uint8_t ply, uint8_t last) {
     return s;
 }
 
-std::string Generated(uint8_t ply = 1) { return ListText(ply, GenerateAt(ply)); }
+std::string Generated(uint8_t ply = 1) {
+    return ListText(ply, GenerateAt(ply));
+}
 
 // A move in real coordinates, in the engine's current frame.
 SquarePair Squares(const char* text) {
@@ -86,7 +90,8 @@ TEST(Movegen, RecapturesLeadTheCapturesThatAreNotGood) {
             ASSERT_TRUE(SetUpFen(fen, turned));
             G.NullMoveFlag[0] = c.NullMove;
             G.CurrentMoveIndex[0] = 7;
-            G.MoveTo[0][7] = *c.LastTarget ? Squares((std::string(c.LastTarget) + c.LastTarget).c_str()).To : 0;
+            G.MoveTo[0][7] =
+                *c.LastTarget ? Squares((std::string(c.LastTarget) + c.LastTarget).c_str()).To : 0;
             EXPECT_EQ(Generated().substr(0, 24), c.Captures) << c.LastTarget << c.NullMove << turned;
         }
     }

@@ -14,7 +14,9 @@
 
 namespace {
 
-bool SideAToMove() { return G.SideToMove != G.BoardFlipped; }
+bool SideAToMove() {
+    return G.SideToMove != G.BoardFlipped;
+}
 
 // Root ply 1 from the game position; returns the last index of the generated list.
 uint8_t GenerateAtRoot() {
@@ -33,7 +35,9 @@ uint8_t GenerateAtRoot() {
     return last;
 }
 
-bool MoverSafe(bool sideA) { return (sideA ? IsSideAKingAttacked() : IsSideBKingAttacked()) == 0; }
+bool MoverSafe(bool sideA) {
+    return (sideA ? IsSideAKingAttacked() : IsSideBKingAttacked()) == 0;
+}
 
 } // namespace
 
@@ -87,8 +91,10 @@ bool PlayGameMove(const std::string& text) {
         G.InCheckA[0] = IsSideAKingAttacked();
         G.InCheckB[0] = IsSideBKingAttacked();
         RecordPlayedMove(from, to, G.MovePromotion[1][i]);
-        if (sideA) ++G.MoveCountA;
-        else ++G.MoveCountB;
+        if (sideA)
+            ++G.MoveCountA;
+        else
+            ++G.MoveCountB;
 
         G.HalfMoveClock = uint8_t(G.HalfMoveClock + 1);
         if (irreversible) G.HalfMoveClock = 0;
