@@ -1,5 +1,6 @@
 #include "engine/movegen_captures.h"
 
+#include "engine/movelist_edit.h"
 #include "engine/search_margins.h"
 #include "engine/search_state.h"
 #include "engine/settings.h"
@@ -23,14 +24,6 @@ struct CaptureSideB {
     static const uint8_t* Enemies() { return PT.IsSideAPiece; }
     static bool Promotes(int to) { return to < 29; }
 };
-
-inline void Exchange(uint8_t* from, uint8_t* to, int i, int j) {
-    uint8_t f = from[i], t = to[i];
-    from[i] = from[j];
-    to[i] = to[j];
-    from[j] = f;
-    to[j] = t;
-}
 
 template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int last) {
     const uint8_t* b = G.SearchBoard;
@@ -62,7 +55,7 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
         ++kept;
         while (keep(j) && j != last) ++j;
         if (i > j) {
-            Exchange(from, to, i, j);
+            ExchangeMoves(from, to, i, j);
             ++j;
         }
     }
@@ -74,7 +67,7 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
         auto before = [](int a, int c) { return S::IsA ? a < c : a > c; };
         for (int k = 0; k + 1 < kept; ++k)
             for (int m = k + 1; m < kept; ++m)
-                if (before(value(m), value(k))) Exchange(from, to, k, m);
+                if (before(value(m), value(k))) ExchangeMoves(from, to, k, m);
         int good = 0;
         auto isGood = [](int v) {
             return S::IsA ? v < -Margins.GoodCaptureValue : v > Margins.GoodCaptureValue;
@@ -82,17 +75,8 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
         while (good < kept && isGood(value(good))) ++good;
         if (kept - good >= 2 && G.NullMoveFlag[ply - 1] != 1) {
             int next = good;
-            for (int i = good; i < kept; ++i) {
-                if (to[i] != square) continue;
-                uint8_t mf = from[i], mt = to[i];
-                for (int k = i; k > next; --k) {
-                    from[k] = from[k - 1];
-                    to[k] = to[k - 1];
-                }
-                from[next] = mf;
-                to[next] = mt;
-                ++next;
-            }
+            for (int i = good; i < kept; ++i)
+                if (to[i] == square) MoveEntryForward(from, to, i, next++);
         }
     }
 
@@ -101,7 +85,7 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     for (int sq = S::SeventhRowFirst; sq <= S::SeventhRowFirst + 7; ++sq) promoting |= b[sq] == S::Pawn;
     if (promoting) {
         for (int i = kept; i <= last; ++i)
-            if (b[from[i]] == S::Pawn && S::Promotes(to[i])) Exchange(from, to, i, kept++);
+            if (b[from[i]] == S::Pawn && S::Promotes(to[i])) ExchangeMoves(from, to, i, kept++);
         uint8_t* promotion = G.MovePromotion[ply];
         for (int i = 0; i <= last; ++i) promotion[i] = S::Queen;
     }

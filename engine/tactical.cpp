@@ -5,6 +5,7 @@
 #include "engine/makemove.h"
 #include "engine/movegen.h"
 #include "engine/movegen_captures.h"
+#include "engine/movelist_edit.h"
 #include "engine/search_state.h"
 #include "engine/state.h"
 #include "engine/tables.h"
@@ -187,19 +188,6 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     return S::OrderCaptures(ply, square, n - 1);
 }
 
-// Moves entry `at` to the front; the entries before it shift one place back.
-void MoveToFront(uint8_t ply, int at) {
-    uint8_t* from = G.MoveFrom[ply];
-    uint8_t* to = G.MoveTo[ply];
-    uint8_t f = from[at], t = to[at];
-    for (int k = at; k > 0; --k) {
-        from[k] = from[k - 1];
-        to[k] = to[k - 1];
-    }
-    from[0] = f;
-    to[0] = t;
-}
-
 template <class S> void Checks(uint8_t mode) {
     const uint8_t p = G.Ply;
     SaveBoardAtPly(p);
@@ -232,7 +220,7 @@ template <class S> void Checks(uint8_t mode) {
     if (last >= 1 && hash.From != hash.To) {
         for (int i = 1; i <= last; ++i)
             if (from[i] == hash.From && to[i] == hash.To) {
-                MoveToFront(p, i);
+                MoveEntryForward(from, to, i, 0);
                 break;
             }
     }
