@@ -215,6 +215,17 @@ bool LoadFen(const std::string& fen, std::string& error) {
             epFile = uint8_t(f);
     }
 
+    // The side that has just moved may not be in check.
+    uint8_t kept[BoardSize];
+    std::memcpy(kept, G.SearchBoard, BoardSize);
+    std::memcpy(G.SearchBoard, board, BoardSize);
+    bool moverInCheck = (sideToMove == 1 ? IsSideBKingAttacked() : IsSideAKingAttacked()) != 0;
+    std::memcpy(G.SearchBoard, kept, BoardSize);
+    if (moverInCheck) {
+        error = "the side that is not to move is in check";
+        return false;
+    }
+
     int halfMoves = 0, fullMoves = 1;
     if (!ParseCounter(clock, halfMoves) || !ParseCounter(number, fullMoves)) {
         error = "bad move counters";

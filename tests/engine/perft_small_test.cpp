@@ -58,6 +58,7 @@ TEST(PerftSmall, BadFenIsRefusedWithAReason) {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4 0 1", // en-passant rank
         "Pnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1",  // pawn on the last rank
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",  // counter
+        "4k3/8/8/8/8/8/4r3/4K3 b - - 0 1",                           // White, not to move, in check
     };
     for (const char* fen : bad) {
         std::string error;
