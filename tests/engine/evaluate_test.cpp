@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "engine/state.h"
 #include "engine/tables.h"
+#include "evaluate_util.h"
 #include "playout_util.h"
 
 namespace {
@@ -61,18 +62,6 @@ EvalScan PawnScanOfBoard() {
 void ExpectNegated(int16_t original, int16_t turned, const std::string& what) {
     if (original == -1 && turned == -1) return;
     EXPECT_EQ(original, -turned) << what;
-}
-
-bool WithinScanOrderLimits() {
-    int rooksA = 0, rooksB = 0, queensA = 0, queensB = 0;
-    for (int sq = 21; sq <= 98; ++sq) {
-        const uint8_t c = G.GameBoard[sq];
-        rooksA += c == RookA;
-        rooksB += c == RookB;
-        queensA += c == QueenA;
-        queensB += c == QueenB;
-    }
-    return rooksA <= 2 && rooksB <= 2 && queensA <= 1 && queensB <= 1;
 }
 
 // Positions of every kind the evaluation treats.
@@ -141,25 +130,11 @@ TEST(Evaluate, ColourSymmetryAgainstTurnedGame) {
     }
 }
 
-// The same over positions from random games, turned now and then on the way.
+// The same over positions from random games, turned now and then on the way (more of them in
+// the optimised build's tests).
 TEST(Evaluate, ColourSymmetryAlongRandomGames) {
     FreshEvaluation();
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
-        Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-        RandomPlayout(seed, 120, true, [&](const std::vector<std::string>& moves) {
-            if (!WithinScanOrderLimits()) return;
-            CopyGameBoardToSearchBoard();
-            const int16_t original = EvaluateAt(1 + int(moves.size() % 2));
-            TurnGame();
-            CopyGameBoardToSearchBoard();
-            const int16_t turned = EvaluateAt(2 - int(moves.size() % 2));
-            TurnGame();
-            CopyGameBoardToSearchBoard();
-            ExpectNegated(original, turned,
-                          "seed " + std::to_string(seed) + " after " + std::to_string(moves.size()) +
-                              " moves");
-        });
-    }
+    ExpectSymmetryAlongRandomGames(1, 4, 100);
 }
 
 // A warm cache (filled by every other position first) gives what a cold one gives.
@@ -282,6 +257,18 @@ TEST(Evaluate, StartPositionAndMaterial) {
     Cfg.Contempt = 25;
     EXPECT_EQ(ComputeMaterialBalance(), 25);
     EXPECT_EQ(EvaluateAt(1), 25);
+    // Noise counts for each piece, side B's negated, only with VaryMoves 1: here +1 under side
+    // A's back rank, and -1 under side A's pawns and under side B's back rank.
+    Cfg.Contempt = 0;
+    for (int f = 0; f < 8; ++f) {
+        G.NoiseTable[f] = 1;
+        G.NoiseTable[8 + f] = -1;
+        G.NoiseTable[56 + f] = -1;
+    }
+    EXPECT_EQ(EvaluateAt(1), -1);
+    Cfg.VaryMoves = 1;
+    EXPECT_EQ(EvaluateAt(1), 8 - 8 + 8);
+    Cfg.VaryMoves = 0;
     // Black (side A) without its b8 knight.
     Cfg.Contempt = 0;
     Load("r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
