@@ -27,6 +27,11 @@ Lines Diagram(const std::vector<std::string>& rows) {
 const std::vector<std::string> StartRows = {"rnbqkbnr", "pppppppp", "........", "........",
                                             "........", "........", "PPPPPPPP", "RNBQKBNR"};
 
+// A session with the smallest hash table, for the tests that look past the start-up.
+Lines Session(const Lines& input) {
+    return RunSession(input, {{"TConfig.txt", "ht 4\n"}});
+}
+
 Lines Join(std::initializer_list<Lines> parts) {
     Lines all;
     for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -146,7 +151,7 @@ TEST(ConsoleSession, ConfigurationSettingsTaken) {
     EXPECT_EQ(Cfg.VaryMoves, 1);
     EXPECT_EQ(Cfg.HumanBehaviour, 1);
     EXPECT_EQ(Cfg.LoggingOn, 0);
-    RunSession({"quit"}, {{"TConfig.txt", "slw 1\n"}});
+    RunSession({"quit"}, {{"TConfig.txt", "ht 4\nslw 1\n"}});
     EXPECT_EQ(Cfg.SliceBudget, 4999);
     EXPECT_EQ(Cfg.NullMoveAllowed, 1);
 }
@@ -221,7 +226,7 @@ TEST(ConsoleSession, Commands) {
     for (const CommandCase& c : cases) {
         Lines input = c.Input;
         input.push_back("quit");
-        EXPECT_EQ(CommandOutput(RunSession(input)), c.Expected) << c.Name;
+        EXPECT_EQ(CommandOutput(Session(input)), c.Expected) << c.Name;
     }
 }
 
@@ -283,7 +288,7 @@ TEST(ConsoleSession, SetBoard) {
     for (const CommandCase& c : cases) {
         Lines input = c.Input;
         input.push_back("quit");
-        EXPECT_EQ(CommandOutput(RunSession(input)), c.Expected) << c.Name;
+        EXPECT_EQ(CommandOutput(Session(input)), c.Expected) << c.Name;
     }
 }
 
@@ -308,7 +313,7 @@ TEST(ConsoleSession, SetBoardFields) {
         {"setboard 4k3/8/8/8/8/8/8/4K3 b KQ", 0, 1, 10, 0},
     };
     for (const SetUpState& c : cases) {
-        RunSession({"xboard", c.Line, "quit"});
+        Session({"xboard", c.Line, "quit"});
         EXPECT_EQ(G.CastlingRights[0], c.Castling) << c.Line;
         EXPECT_EQ(G.SideToMove, c.Side) << c.Line;
         EXPECT_EQ(G.EnPassantFile[0], c.EnPassant) << c.Line;
@@ -320,7 +325,7 @@ TEST(ConsoleSession, SetBoardFields) {
         EXPECT_EQ(G.HalfMoveCount, 0) << c.Line;
     }
     // Side B's king on a1, side A's on h1.
-    RunSession({"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "quit"});
+    Session({"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", "quit"});
     EXPECT_EQ(G.GameBoard[91], KingB);
     EXPECT_EQ(G.GameBoard[98], KingA);
 }
@@ -347,11 +352,11 @@ TEST(ConsoleSession, SetUpPositionsNeverRepeatFalsely) {
                                  cycleOut,
                                  cycleOut,
                                  {"1/2-1/2 {Tarvenox claims: Draw by 3x repetition}"}});
-    EXPECT_EQ(CommandOutput(RunSession(input)), expected);
+    EXPECT_EQ(CommandOutput(Session(input)), expected);
 }
 
 TEST(ConsoleSession, GameStateAfterCommands) {
-    RunSession({"e2e4x", "quit"});
+    Session({"e2e4x", "quit"});
     EXPECT_EQ(G.HalfMoveCount, 1);
     EXPECT_EQ(G.PlayedFrom[0], 85);
     EXPECT_EQ(G.PlayedTo[0], 65);
@@ -360,21 +365,21 @@ TEST(ConsoleSession, GameStateAfterCommands) {
     EXPECT_EQ(G.SideToMove, 1);
     EXPECT_EQ(G.EnPassantFile[0], NoEnPassant);
 
-    RunSession({"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "e7e8n", "quit"});
+    Session({"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "e7e8n", "quit"});
     EXPECT_EQ(G.GameBoard[25], KnightB);
     EXPECT_EQ(G.PlayedPromotion[0], KnightB);
 
-    RunSession({"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "e7e8q", "quit"});
+    Session({"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "e7e8q", "quit"});
     EXPECT_EQ(G.GameBoard[25], QueenB);
     EXPECT_EQ(G.PlayedPromotion[0], QueenB);
 
-    RunSession({"force", "go", "quit"}); // White to move: the engine takes White
+    Session({"force", "go", "quit"}); // White to move: the engine takes White
     EXPECT_EQ(G.BoardFlipped, 1);
     EXPECT_EQ(G.ForceMode, 0);
 
-    RunSession({"force", "quit"});
+    Session({"force", "quit"});
     EXPECT_EQ(G.ForceMode, 1);
-    RunSession({"force", "new", "quit"});
+    Session({"force", "new", "quit"});
     EXPECT_EQ(G.ForceMode, 0);
 }
 

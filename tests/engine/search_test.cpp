@@ -1,0 +1,195 @@
+// The search: slice-budget invariance, determinism, scores of mates and draws, the root without a
+// legal move, and the evasions after a check against a null move.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/board.h"
+#include "engine/search.h"
+#include "engine/search_state.h"
+#include "engine/selective.h"
+#include "engine/settings.h"
+#include "engine/state.h"
+#include "playout_util.h"
+#include "search_util.h"
+
+namespace {
+
+const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+struct DepthCase {
+    const char* Name;
+    const char* Fen;
+    int Depth;
+};
+
+// Openings, a crowded middlegame, side A in check at the root, a promotion race, a pawn ending.
+const DepthCase InvarianceCases[] = {
+    {"start", StartFen, 5},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+    {"queens gambit", "r1bq1rk1/ppp2ppp/2n2n2/3pp3/1bPP4/2N1PN2/PP1BBPPP/R2QK2R b KQ - 0 7", 3},
+    {"in check", "rnbqkbnr/ppp2ppp/8/1B1pp3/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 1 3", 5},
+    {"promotion race", "8/2P5/8/8/8/8/5pk1/K7 w - - 0 1", 7},
+    {"pawn ending", "8/5k2/3p4/1p1Pp3/pP2Pp2/P4P2/8/6K1 w - - 0 1", 10},
+};
+
+// Where a slice ends must not matter: re-entry walks down the kept move indices and touches nothing
+// else, so every budget gives the same search.
+TEST(SearchSlices, BudgetDoesNotChangeTheSearch) {
+    for (const DepthCase& c : InvarianceCases) {
+        SCOPED_TRACE(c.Name);
+        StartSearchEngine();
+        ASSERT_TRUE(SetUpSearchPosition(c.Fen));
+        const SearchRun reference = RunSearch(c.Depth, 9999);
+        ASSERT_FALSE(reference.Move.empty());
+        ASSERT_FALSE(reference.Lines.empty());
+        for (int budget : {0, 1, 7}) {
+            SCOPED_TRACE(budget);
+            StartSearchEngine();
+            ASSERT_TRUE(SetUpSearchPosition(c.Fen));
+            const SearchRun run = RunSearch(c.Depth, budget);
+            EXPECT_EQ(run.Nodes, reference.Nodes);
+            EXPECT_EQ(run.QNodes, reference.QNodes);
+            EXPECT_EQ(run.MaxDepth, reference.MaxDepth);
+            EXPECT_EQ(run.Move, reference.Move);
+            EXPECT_EQ(run.Score, reference.Score);
+            EXPECT_EQ(run.Lines, reference.Lines);
+            EXPECT_GT(run.Slices, reference.Slices);
+        }
+    }
+}
+
+// Nothing outside the engine's state (no clock, no address, no leftover) steers the search. A new
+// game in the same run is not enough: a cleared table still hands out its moves.
+TEST(SearchSlices, SameSearchTwiceFromANewGame) {
+    SearchRun runs[2];
+    for (SearchRun& run : runs) {
+        StartSearchEngine();
+        testing::internal::CaptureStdout();
+        NewGame();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(SetUpSearchPosition(InvarianceCases[3].Fen));
+        run = RunSearch(InvarianceCases[3].Depth);
+    }
+    EXPECT_EQ(runs[0].Nodes, runs[1].Nodes);
+    EXPECT_EQ(runs[0].QNodes, runs[1].QNodes);
+    EXPECT_EQ(runs[0].Lines, runs[1].Lines);
+}
+
+struct ScoreCase {
+    const char* Name;
+    const char* Fen;
+    int Depth;
+    int Score;
+    const char* Move; // "" when any move will do
+};
+
+const ScoreCase ScoreCases[] = {
+    {"mate in 1", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 2, 29998, "a1a8"},
+    {"mate in 2", "7k/8/5K2/8/8/8/8/1R6 w - - 0 1", 4, 29996, "f6g6"},
+    {"mated in 1", "k7/8/1K6/8/8/8/8/7R b - - 0 1", 2, -29998, "a8b8"},
+    // Fifty-move rule at the first reply: every quiet move of the rook or the king draws...
+    {"fifty moves", "8/8/8/4k3/8/8/8/R3K3 w - - 99 80", 4, 0, ""},
+    // ...but a capture resets the count and is searched.
+    {"fifty moves, capture", "8/8/8/4k3/8/8/r7/R3K3 w - - 99 80", 4, 1, "a1a2"},
+};
+
+TEST(SearchScores, MatesAndDraws) {
+    for (const ScoreCase& c : ScoreCases) {
+        SCOPED_TRACE(c.Name);
+        StartSearchEngine();
+        ASSERT_TRUE(SetUpSearchPosition(c.Fen));
+        const SearchRun run = RunSearch(c.Depth);
+        if (c.Score == 1)
+            EXPECT_GT(run.Score, 300);
+        else
+            EXPECT_EQ(run.Score, c.Score);
+        if (*c.Move) EXPECT_EQ(run.Move, c.Move);
+    }
+}
+
+// The boxed king has one move at every turn; after the shuffle its only move repeats a position
+// for the third time.
+TEST(SearchScores, ForcedRepetitionIsADraw) {
+    const char* fen = "7k/5K2/8/6P1/8/8/8/R7 b - - 0 1";
+    StartSearchEngine();
+    ASSERT_TRUE(SetUpSearchPosition(fen));
+    const SearchRun fresh = RunSearch(2);
+    EXPECT_LT(fresh.Score, -400);
+
+    StartSearchEngine();
+    ASSERT_TRUE(SetUpSearchPosition(fen));
+    for (const char* move : {"h8h7", "a1a2", "h7h8", "a2a1", "h8h7", "a1a2", "h7h8", "a2a1"})
+        ASSERT_TRUE(PlayGameMove(move)) << move;
+    const SearchRun repeated = RunSearch(2);
+    EXPECT_EQ(repeated.Score, 0);
+    EXPECT_EQ(repeated.Move, "h8h7");
+}
+
+TEST(SearchScores, SingleLegalMoveIsPlayedAfterDepthThree) {
+    StartSearchEngine();
+    ASSERT_TRUE(SetUpSearchPosition("7k/5K2/8/6P1/8/8/8/R7 b - - 0 1"));
+    const SearchRun run = RunSearch(0);
+    EXPECT_EQ(run.Move, "h8h7");
+    ASSERT_FALSE(run.Lines.empty());
+    EXPECT_EQ(run.Lines.back().substr(0, 4), "3   ");
+    EXPECT_EQ(Sr.IterationDepth, 5); // the iteration with IterationDepth 4 was the last
+}
+
+// With no legal move the root is never searched: the game-end test claims the result instead.
+TEST(SearchRoot, NoLegalMoveClaimsInsteadOfSearching) {
+    struct {
+        const char* Fen;
+        const char* Claim;
+    } cases[] = {
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Tarvenox claims: Draw by stalemate}\n"},
+        {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "1-0 {Tarvenox claims: White gave checkmate}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fen);
+        StartSearchEngine();
+        ASSERT_TRUE(SetUpSearchPosition(c.Fen));
+        G.ForceMode = 0;
+        testing::internal::CaptureStdout();
+        const bool play = SetUpSearchRoot();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(play);
+        EXPECT_EQ(out, c.Claim);
+        EXPECT_EQ(G.ForceMode, 1);
+        EXPECT_EQ(Sr.NodeCount, 0);
+    }
+}
+
+// A quiescence node that answers a check against a null move searches every evasion; castling is
+// not one of them.
+TEST(SearchQuiescence, EvasionsAfterAQuiescenceCheckDoNotCastle) {
+    StartSearchEngine();
+    ASSERT_TRUE(SetUpSearchPosition("r3k2r/8/8/8/8/8/8/4R1K1 b kq - 0 1"));
+    const uint8_t p = 3;
+    CopyGameBoardToSearchBoard();
+    G.CastlingRights[p] = G.CastlingRights[0];
+    G.EnPassantFile[p] = 10;
+    G.KingSquareA[p] = 25;
+    G.KingSquareB[p] = 97;
+    G.InCheckA[p] = 0;
+    G.QuiescenceCheckFlag[p - 1] = 1;
+    G.QuiescenceCheckFlag[p - 2] = 0;
+    Sr.Horizon = Sr.BaseHorizon = 1;
+    Sr.IterationDepth = 4;
+    Sr.SearchBounds[p] = -30000;
+    Sr.SearchBounds[p + 1] = 30000;
+    Sr.BestScore[p] = -31000;
+    G.HashMove = {21, 21};
+    G.Ply = p;
+    EnterQuiescenceNode(p);
+    ASSERT_NE(G.LastMoveIndex[p], 250);
+    std::vector<std::pair<int, int>> moves;
+    for (int i = 0; i <= G.LastMoveIndex[p]; ++i) moves.emplace_back(G.MoveFrom[p][i], G.MoveTo[p][i]);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), std::make_pair(25, 27)), 0);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), std::make_pair(25, 23)), 0);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), std::make_pair(25, 24)), 1); // Kd8 is an evasion
+}
+
+} // namespace
