@@ -80,14 +80,14 @@ const std::vector<std::string> kPositions = {
     "r1bqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3",
     "rnbqk2r/ppp2ppp/8/8/1b6/8/PP3PPP/RNBQKBNR w KQkq - 0 6",
     "6k1/5ppp/8/8/8/8/1q3PPP/R5K1 w - - 0 30",
-    "1k6/1pp5/8/8/4Q3/8/5PPP/3r2K1 b - - 0 30",
+    "1k6/1pp5/8/8/4Q3/8/3r1PPP/6K1 b - - 0 30",
     // Trapped bishops.
     "rn1qkbnr/ppp1pppp/8/8/8/1P6/b1PPPPPP/RNBQKBNR w KQkq - 0 5",
     "rnbqkbnr/ppppp2B/6p1/8/8/8/PPPPPPP1/RNBQK1NR b KQkq - 0 4",
     "rnbqk1nr/pppppppp/b7/1P6/8/8/P1PPPPPP/RNBQKBNR w KQkq - 0 4",
     "rnbqkbnr/B1pppppp/1p6/8/8/8/PPPPPPPP/RN1QKBNR b KQkq - 0 4",
     // Pawn endings and the rule of the square.
-    "8/1P6/8/8/8/8/3k4/4K3 w - - 0 1",
+    "8/1P6/8/8/8/3k4/8/4K3 w - - 0 1",
     "8/8/1P6/8/8/8/2k5/4K3 b - - 0 1",
     "4k3/8/8/8/8/6p1/8/3K4 w - - 0 1",
     "8/5k2/8/p7/P7/8/8/4K3 w - - 0 1",
@@ -354,7 +354,7 @@ TEST(Evaluate, RuleOfTheSquareByPlyParity) {
     };
     const Case cases[] = {
         {"3k4/1P6/8/8/8/8/8/4K3 w - - 0 1", 0, -40},     // file difference 2
-        {"2k5/1P6/8/8/8/8/8/4K3 w - - 0 1", 0, 0},       // difference 1: caught at both
+        {"2k5/1P6/8/8/8/8/8/4K3 b - - 0 1", 0, 0},       // difference 1: caught at both
         {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", -40, -40},   // difference 3: lost at both
         {"8/1P6/8/3k4/8/8/8/4K3 w - - 0 1", -40, -40},   // king three rows away
         {"4k3/8/1P6/8/8/8/8/4K3 w - - 0 1", 0, -40},     // two steps away: tempo + 2
