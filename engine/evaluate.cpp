@@ -22,24 +22,14 @@ int16_t FinalValue(const EvalScan& e) {
 }
 
 // Squares passed along a ray, plus 2 when the ray ends on an enemy piece.
-inline int WalkSideA(const uint8_t* b, int square, int step) {
+template <bool SideB> inline int Walk(const uint8_t* b, int square, int step) {
     int n = 0;
     int t = square + step;
     while (b[t] == EmptySquare) {
         ++n;
         t += step;
     }
-    return n + 2 * PT.IsSideBPiece[b[t]];
-}
-
-inline int WalkSideB(const uint8_t* b, int square, int step) {
-    int n = 0;
-    int t = square + step;
-    while (b[t] == EmptySquare) {
-        ++n;
-        t += step;
-    }
-    return n + 2 * PT.IsSideAPiece[b[t]];
+    return n + 2 * (SideB ? PT.IsSideAPiece[b[t]] : PT.IsSideBPiece[b[t]]);
 }
 
 inline int DiagonalNeighbours(const uint8_t* b, int square) {
@@ -158,21 +148,23 @@ void EvaluateMobility(EvalScan& e) {
         for (int step : KnightSteps) cross -= PT.MoveKindB[b[e.KnightsB[i] + step]];
     for (int i = 0; i < e.BishopCountA; ++i) {
         const int sq = e.BishopsA[i];
-        mobility += WalkSideA(b, sq, 11) + WalkSideA(b, sq, 9) + WalkSideA(b, sq, -11) + WalkSideA(b, sq, -9);
+        mobility +=
+            Walk<false>(b, sq, 11) + Walk<false>(b, sq, 9) + Walk<false>(b, sq, -11) + Walk<false>(b, sq, -9);
     }
     for (int i = 0; i < e.BishopCountB; ++i) {
         const int sq = e.BishopsB[i];
-        mobility -= WalkSideB(b, sq, 11) + WalkSideB(b, sq, 9) + WalkSideB(b, sq, -11) + WalkSideB(b, sq, -9);
+        mobility -=
+            Walk<true>(b, sq, 11) + Walk<true>(b, sq, 9) + Walk<true>(b, sq, -11) + Walk<true>(b, sq, -9);
     }
     for (int i = 0; i < e.RookCountA; ++i) {
         const int sq = e.RooksA[i];
-        mobility += WalkSideA(b, sq, 10) + WalkSideA(b, sq, -10);
-        cross += WalkSideA(b, sq, 1) + WalkSideA(b, sq, -1);
+        mobility += Walk<false>(b, sq, 10) + Walk<false>(b, sq, -10);
+        cross += Walk<false>(b, sq, 1) + Walk<false>(b, sq, -1);
     }
     for (int i = 0; i < e.RookCountB; ++i) {
         const int sq = e.RooksB[i];
-        mobility -= WalkSideB(b, sq, 10) + WalkSideB(b, sq, -10);
-        cross -= WalkSideB(b, sq, 1) + WalkSideB(b, sq, -1);
+        mobility -= Walk<true>(b, sq, 10) + Walk<true>(b, sq, -10);
+        cross -= Walk<true>(b, sq, 1) + Walk<true>(b, sq, -1);
     }
     mobility += cross / 2;
     e.Material += (mobility * e.Factor) / 2;
