@@ -267,7 +267,7 @@ TEST(CapturesOnSquare, CheapestAttackerFirstAndRaysStopAtTheFirstPiece) {
         // King f6 found with the pawns, sorted last; rook e8 down the file.
         {"1q2r3/3n4/3p1k2/4N3/8/8/8/K7 b - - 0 1", 55, {{44, 55}, {34, 55}, {25, 55}, {46, 55}}},
         // Bishop and queen on the diagonals, the king beside.
-        {"8/8/2b5/5k2/4N3/8/6q1/7K b - - 0 1", 65, {{43, 65}, {87, 65}, {56, 65}}},
+        {"7K/8/2b5/5k2/4N3/8/6q1/8 b - - 0 1", 65, {{43, 65}, {87, 65}, {56, 65}}},
         {"4k3/8/8/8/8/8/8/K6N b - - 0 1", 98, {}},
     };
     for (const Case& c : cases)
