@@ -34,10 +34,6 @@ const char* const HelpLines[] = {
     "quit  - to quit Tarvenox.",
 };
 
-bool Columns(const std::string& line, const char* text) {
-    return line.compare(0, std::strlen(text), text) == 0;
-}
-
 void CopyPlayingSquares(uint8_t* to, const uint8_t* from) {
     for (int r = 0; r < 8; ++r) std::memcpy(to + 21 + 10 * r, from + 21 + 10 * r, 8);
 }
@@ -251,10 +247,10 @@ void HandleCommand() {
     if (line.size() >= 6 && line[0] == 's' && line[1] == 'e' && line[3] == 'b' && line[4] == 'o' &&
         line[5] == 'a')
         SetUpPosition();
-    if (Columns(line, "time")) TimeCommand();
-    if (Columns(line, "lev")) LevelCommand();
-    if (Columns(line, "sd ")) DepthCommand();
-    if (Columns(line, "st ")) MoveTimeCommand();
+    if (StartsWith(line, "time")) TimeCommand();
+    if (StartsWith(line, "lev")) LevelCommand();
+    if (StartsWith(line, "sd ")) DepthCommand();
+    if (StartsWith(line, "st ")) MoveTimeCommand();
     if (line == "quit") G.QuitFlag = 1;
     if (line == "new") {
         G.ForceMode = 0;

@@ -8,6 +8,11 @@ inline char ColumnChar(const std::string& text, int column) {
     return column >= 1 && static_cast<size_t>(column) <= text.size() ? text[column - 1] : '\0';
 }
 
+// text begins with prefix, compared byte by byte.
+inline bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
 struct DigitsRead {
     int Length;    // non-blank characters from the first column up to a blank or the end
     int64_t Value; // the first min(Length, maxDigits) characters, each a digit or 0

@@ -19,10 +19,6 @@ constexpr int32_t EntriesPerMegabyte = 125000;
 constexpr int32_t MinHashEntries = 500000;
 constexpr int32_t DefaultHashEntries = 1000000;
 
-bool HasKey(const std::string& line, const char* key) {
-    return line.compare(0, std::char_traits<char>::length(key), key) == 0;
-}
-
 void WriteBanner() {
     for (int i = 0; i < Front.BannerLength; ++i) {
         const uint8_t code = Front.BannerCodes[i];
@@ -89,13 +85,13 @@ void ApplyConfigurationLine(const std::string& read) {
     const char value = ColumnChar(line, 5);
     auto echo = [&] { WriteLine(line); };
 
-    if (HasKey(line, "ht ")) {
+    if (StartsWith(line, "ht ")) {
         echo();
         const DigitsRead n = ReadDigits(line, 4, Front.HashDigits);
         if (n.Length > 0 && n.Length <= Front.HashDigits)
             HT.HashEntryCount = static_cast<int32_t>(n.Value) * EntriesPerMegabyte;
     }
-    if (HasKey(line, "log ")) {
+    if (StartsWith(line, "log ")) {
         echo();
         if (value == '1') {
             Cfg.LoggingOn = 1;
@@ -103,28 +99,28 @@ void ApplyConfigurationLine(const std::string& read) {
             WriteLine("Settings changed: Create log-file is turned on.");
         }
     }
-    if (HasKey(line, "hum ")) {
+    if (StartsWith(line, "hum ")) {
         echo();
         if (value == '1') {
             Cfg.HumanBehaviour = 1;
             WriteLine("Settings changed: Imitate \"human-behaviour\" is turned on.");
         }
     }
-    if (HasKey(line, "spe ")) {
+    if (StartsWith(line, "spe ")) {
         echo();
         if (value == '1') Cfg.SpeculativeFactor = 4;
         if (value == '2') Cfg.SpeculativeFactor = 6;
         if (Cfg.SpeculativeFactor > 2)
             WriteLine(std::string("Settings changed: Speculative style is turned on to setting ") + value);
     }
-    if (HasKey(line, "sol ")) {
+    if (StartsWith(line, "sol ")) {
         echo();
         if (value == '1') {
             Cfg.NullMoveAllowed = 0;
             WriteLine("Settings changed: Solve-mode (Brute force) is turned on.");
         }
     }
-    if (HasKey(line, "rsn ")) {
+    if (StartsWith(line, "rsn ")) {
         echo();
         const DigitsRead n = ReadDigits(line, 5, 2);
         if (n.Length > 2) Cfg.ResignThreshold = 0;
@@ -134,7 +130,7 @@ void ApplyConfigurationLine(const std::string& read) {
             WriteLine("Settings changed: Resign is turned on to " + std::to_string(Cfg.ResignThreshold) +
                       " pawns behind. ");
     }
-    if (HasKey(line, "slw ")) {
+    if (StartsWith(line, "slw ")) {
         echo();
         if (value >= '1' && value <= '3') {
             Cfg.StrengthLevel = static_cast<uint8_t>(value - '0');
@@ -144,21 +140,21 @@ void ApplyConfigurationLine(const std::string& read) {
             WriteLine("Settings changed: Speed limitation turned on to mode " +
                       std::to_string(Cfg.StrengthLevel));
     }
-    if (HasKey(line, "var ")) {
+    if (StartsWith(line, "var ")) {
         echo();
         if (value == '1') {
             Cfg.VaryMoves = 1;
             WriteLine("Settings changed: Vary moves with random values turned on.");
         }
     }
-    if (HasKey(line, "kib ")) {
+    if (StartsWith(line, "kib ")) {
         echo();
         if (value == '1' || value == '2') Cfg.KibitzMode = static_cast<uint8_t>(value - '0');
         if (Cfg.KibitzMode > 0)
             WriteLine("Settings changed: Kibitzing turned on to mode " + std::to_string(Cfg.KibitzMode));
     }
-    if (HasKey(line, "vid ")) echo(); // read by the game program only
-    if (HasKey(line, "ctf ")) {
+    if (StartsWith(line, "vid ")) echo(); // read by the game program only
+    if (StartsWith(line, "ctf ")) {
         echo();
         static const int16_t contempt[6] = {10, 20, 50, -10, -20, -50};
         if (value >= '1' && value <= '6') Cfg.Contempt = contempt[value - '1'];
