@@ -165,7 +165,7 @@ void PrintThinkingLine() {
     if (line.size() > size_t(TextLimit)) line.resize(TextLimit);
     WriteThinkingOutput(line);
     WriteLog(line);
-    Sr.KibitzPv = line.size() > 31 ? line.substr(31) : std::string();
+    Sr.KibitzPv = line.size() > 32 ? line.substr(31) : std::string(); // from the 32nd character on
     Sr.KibitzDepth = uint8_t(Sr.IterationDepth - 1);
 
     CopyPlayingSquares(G.SearchBoard, G.BackupBoard);
