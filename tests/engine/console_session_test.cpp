@@ -193,7 +193,7 @@ TEST(ConsoleSession, Commands) {
         {"level", {"level 40 5 0"}, {"Setting timecontrol to: level 40 5 0         "}},
         {"silent commands",
          {"time 6000", "otim 5000", "protover 2", "post", "hard", "easy", "computer", "result 1-0",
-          "accepted done", "?", "undo", ""},
+          "accepted done", "?", "undo", "", "e2e", "e2", "e2e9", "i2e4"},
          {}},
         {"hint after new", Join({{"new", "hint"}}), Join({NewGameLines, {"Hint: none"}})},
         {"e2e4", {"e2e4"}, Join({{"Found usermove : e4      "}, afterE4})},
