@@ -37,8 +37,70 @@ inline int DiagonalNeighbours(const uint8_t* b, int square) {
            PT.IsOccupied[b[square - 11]];
 }
 
+// Sum of PieceValue over the playing squares; counts the occupied ones.
+int32_t SumMaterial(int32_t& occupied) {
+    int32_t material = 0;
+    occupied = 0;
+    for (int r = 0; r < 8; ++r) {
+        const uint8_t* row = G.SearchBoard + MailboxOf(r, 0);
+        for (int f = 0; f < 8; ++f) {
+            material += PT.PieceValue[row[f]];
+            occupied += PT.IsOccupied[row[f]];
+        }
+    }
+    return material;
+}
+
+// Terms 1..4 of one rook on `file`, for its own side.
+int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, bool ownPawnsAdvanced,
+                  int hasQueen) {
+    const bool nearKing = std::abs(file - enemyKingFile) <= 1;
+    int v = 0;
+    if (nearKing) v += 1;
+    if (enemyPawns == 0) v += 1;
+    if (ownPawns == 0) {
+        v += 3;
+        if (nearKing) v += 2 * hasQueen + 1;
+    } else if (ownPawnsAdvanced) {
+        v += 1;
+    }
+    return v;
+}
+
+// Term 5: two rooks of a side on one row.
+int RookPairPenalty(int first, int second) {
+    if (RowOf(first) != RowOf(second)) return 0;
+    const int f1 = FileOf(first), f2 = FileOf(second);
+    int v = 0;
+    if ((f1 <= 3 && f2 <= 3) || (f1 >= 4 && f2 >= 4)) v += 1;
+    if (std::abs(f1 - f2) == 1 && f1 + f2 != 7) v += 1; // adjacent, but not the two centre files
+    return v;
+}
+
+// Cost of a piece standing in front of a pawn on its home square.
+int BlockedPawnCost(int file, bool knight) {
+    if (file == 3 || file == 4) return 11;
+    if (file == 0 || file == 7) return 2;
+    return knight ? 0 : 1;
+}
+
+} // namespace
+
 // Step 4: one pass over the 64 squares.
-void ScanBoard(EvalScan& e) {
+void ScanSearchBoard(EvalScan& e) {
+    e.Positional = 0;
+    e.PointsA = e.PointsB = e.CountA = e.CountB = 0;
+    for (int f = 0; f < 8; ++f) e.PawnCountA[f] = e.PawnCountB[f] = 0;
+    e.PawnCheckSum = e.PawnIndexSum = 0;
+    e.PawnScore = 0;
+    e.KnightCountA = e.KnightCountB = e.BishopCountA = e.BishopCountB = e.RookCountA = e.RookCountB = 0;
+    e.QueenA = e.QueenB = 0;
+    e.HasQueenA = e.HasQueenB = 0;
+    // A missing king (never evaluated by the search) still reads a playing square.
+    e.KingA = e.KingB = MailboxOf(0, 0);
+    e.Mobility = 0;
+    e.Noise = 0;
+
     const uint8_t* b = G.SearchBoard;
     for (int r = 0; r < 8; ++r) {
         for (int f = 0; f < 8; ++f) {
@@ -170,32 +232,6 @@ void EvaluateMobility(EvalScan& e) {
     e.Material += (mobility * e.Factor) / 2;
 }
 
-// Terms 1..4 of one rook on `file`, for its own side.
-int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, bool ownPawnsAdvanced,
-                  int hasQueen) {
-    const bool nearKing = std::abs(file - enemyKingFile) <= 1;
-    int v = 0;
-    if (nearKing) v += 1;
-    if (enemyPawns == 0) v += 1;
-    if (ownPawns == 0) {
-        v += 3;
-        if (nearKing) v += 2 * hasQueen + 1;
-    } else if (ownPawnsAdvanced) {
-        v += 1;
-    }
-    return v;
-}
-
-// Term 5: two rooks of a side on one row.
-int RookPairPenalty(int first, int second) {
-    if (RowOf(first) != RowOf(second)) return 0;
-    const int f1 = FileOf(first), f2 = FileOf(second);
-    int v = 0;
-    if ((f1 <= 3 && f2 <= 3) || (f1 >= 4 && f2 >= 4)) v += 1;
-    if (std::abs(f1 - f2) == 1 && f1 + f2 != 7) v += 1; // adjacent, but not the two centre files
-    return v;
-}
-
 // Step 10: the first two rooks of each side.
 void EvaluateRooks(EvalScan& e) {
     const int kingFileA = FileOf(e.KingA), kingFileB = FileOf(e.KingB);
@@ -216,13 +252,6 @@ void EvaluateRooks(EvalScan& e) {
         e.Positional -= RookFileTerms(f, kingFileA, own, e.PawnCountA[f], advanced, e.HasQueenB);
     }
     if (rooksB == 2) e.Positional += RookPairPenalty(e.RooksB[0], e.RooksB[1]);
-}
-
-// Cost of a piece standing in front of a pawn on its home square.
-int BlockedPawnCost(int file, bool knight) {
-    if (file == 3 || file == 4) return 11;
-    if (file == 0 || file == 7) return 2;
-    return knight ? 0 : 1;
 }
 
 // Step 11.
@@ -271,22 +300,6 @@ void EvaluateTrade(EvalScan& e) {
     else if (s <= limit)
         e.Positional += 21 - (2 * e.PointsB) / 3;
 }
-
-// Sum of PieceValue over the playing squares; counts the occupied ones.
-int32_t SumMaterial(int32_t& occupied) {
-    int32_t material = 0;
-    occupied = 0;
-    for (int r = 0; r < 8; ++r) {
-        const uint8_t* row = G.SearchBoard + MailboxOf(r, 0);
-        for (int f = 0; f < 8; ++f) {
-            material += PT.PieceValue[row[f]];
-            occupied += PT.IsOccupied[row[f]];
-        }
-    }
-    return material;
-}
-
-} // namespace
 
 int16_t ComputeMaterialBalance() {
     int32_t occupied;
@@ -339,21 +352,9 @@ int16_t EvaluatePosition() {
     // 4. Board scan.
     EvalScan e;
     e.Material = material;
-    e.Positional = 0;
     e.Factor = factor;
-    e.PointsA = e.PointsB = e.CountA = e.CountB = 0;
     e.Occupied = occupied;
-    for (int f = 0; f < 8; ++f) e.PawnCountA[f] = e.PawnCountB[f] = 0;
-    e.PawnCheckSum = e.PawnIndexSum = 0;
-    e.PawnScore = 0;
-    e.KnightCountA = e.KnightCountB = e.BishopCountA = e.BishopCountB = e.RookCountA = e.RookCountB = 0;
-    e.QueenA = e.QueenB = 0;
-    e.HasQueenA = e.HasQueenB = 0;
-    // A missing king (never evaluated by the search) still reads a playing square.
-    e.KingA = e.KingB = MailboxOf(0, 0);
-    e.Mobility = 0;
-    e.Noise = 0;
-    ScanBoard(e);
+    ScanSearchBoard(e);
 
     // 5..7. Pawn structure, pawn endings, trapped bishops.
     EvaluatePawnStructure(e);

@@ -55,6 +55,17 @@ constexpr int MailboxOf(int row, int file) {
     return 21 + 10 * row + file;
 }
 
+// Steps of EvaluatePosition on the search board. The scan resets and fills everything but
+// Material, Factor and Occupied, which the caller sets.
+void ScanSearchBoard(EvalScan& e);
+void EvaluateMobility(EvalScan& e);
+// The first two rooks of each side: open files, the enemy king's files, the pair on one row.
+void EvaluateRooks(EvalScan& e);
+// Only while both sides keep more than 8 points of pieces.
+void EvaluateDevelopment(EvalScan& e);
+// Running score against the pieces left to the side behind.
+void EvaluateTrade(EvalScan& e);
+
 // The running score: the value the evaluation would return now (before the rule for 0).
 inline int32_t RunningScore(const EvalScan& e) {
     return e.Material + e.Positional * e.Factor;

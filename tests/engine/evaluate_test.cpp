@@ -2,6 +2,7 @@
 // and the pawn-structure cache.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -425,4 +426,126 @@ TEST(Evaluate, SingleMinorIsADraw) {
     // A rook is more than that.
     Load("8/8/4k3/4r3/8/8/4K3/8 w - - 0 1");
     EXPECT_GT(EvaluateAt(1), 400);
+}
+
+namespace {
+
+// The board scan of a position, ready for one step to be run on it.
+EvalScan ScanOf(const std::string& fen, bool turned = false) {
+    Load(fen, turned);
+    EvalScan e{};
+    e.Factor = Cfg.SpeculativeFactor;
+    ScanSearchBoard(e);
+    return e;
+}
+
+struct TermCase {
+    const char* fen;
+    int delta; // change of the positional sum (of the material for mobility)
+    const char* why;
+};
+
+// Runs `step` on each case and on its turned copy, which must give the negated change.
+template <typename Step>
+void ExpectTermChanges(const TermCase* cases, size_t count, Step step, bool material = false) {
+    FreshEvaluation();
+    for (size_t i = 0; i < count; ++i) {
+        for (bool turned : {false, true}) {
+            EvalScan e = ScanOf(cases[i].fen, turned);
+            const int before = material ? e.Material : e.Positional;
+            step(e);
+            const int after = material ? e.Material : e.Positional;
+            EXPECT_EQ(after - before, turned ? -cases[i].delta : cases[i].delta)
+                << cases[i].why << (turned ? " (turned)" : "");
+        }
+    }
+}
+
+} // namespace
+
+TEST(Evaluate, RookTerms) {
+    const TermCase cases[] = {
+        {"q3r2k/8/8/8/8/8/8/5K2 w - - 0 1", 1 + 1 + 3 + 3, "open file beside the enemy king, with the queen"},
+        {"4r2k/8/8/8/8/8/8/5K2 w - - 0 1", 1 + 1 + 3 + 1, "the same without the queen"},
+        {"4r2k/8/8/4p3/8/8/8/5K2 w - - 0 1", 1 + 1 + 1, "own pawn has left its first rows"},
+        {"4r2k/4p3/8/8/8/8/8/5K2 w - - 0 1", 1 + 1, "own pawn still at home"},
+        {"4r2k/8/8/8/8/8/4P3/K7 w - - 0 1", 3, "enemy pawn on the file, king far"},
+        {"rr5k/8/8/8/8/8/8/4K3 w - - 0 1", 4 + 4 - 2, "pair on one row, one half, adjacent"},
+        {"3rr2k/8/8/8/8/8/8/K7 w - - 0 1", 4 + 4, "pair on the two centre files"},
+        {"r1r4k/8/8/8/8/8/8/4K3 w - - 0 1", 4 + 4 - 1, "pair on one half, not adjacent"},
+        {"r6k/r7/8/8/8/8/8/4K3 w - - 0 1", 4 + 4, "pair on two rows"},
+    };
+    ExpectTermChanges(cases, std::size(cases), EvaluateRooks);
+}
+
+TEST(Evaluate, DevelopmentTerms) {
+    const TermCase cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, "start position"},
+        {"rnbqk1nr/pppppppp/3b4/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", -11, "bishop in front of the d-pawn"},
+        {"rnbqkbnr/pppppppp/8/8/8/1B6/PPPPPPPP/RN1QKBNR w KQkq - 0 1", 1, "bishop in front of the b-pawn"},
+        {"rnbqkbnr/pppppppp/8/8/8/N7/PPPPPPPP/R1BQKBNR w KQkq - 0 1", 2, "knight in front of the a-pawn"},
+        {"rnbqkb1r/pppppppp/6n1/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, "knight in front of the g-pawn"},
+        {"r1bqkbnr/pppppppp/2n5/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", -3, "knight in front of the c-pawn"},
+        {"rnbqkbnr/pppppppp/8/8/8/2N5/PPPPPPPP/R1BQKBNR w KQkq - 0 1", 3,
+         "White knight in front of the c-pawn"},
+        {"rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 1", 0, "knight in front of the f-pawn"},
+        {"rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", -1, "queen on e8"},
+        {"rnbq1bkr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", -7, "king on g8 shuts in the rook"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RKBQ1BNR w kq - 0 1", 7, "king on b1 shuts in the rook"},
+    };
+    ExpectTermChanges(cases, std::size(cases), EvaluateDevelopment);
+}
+
+// Mobility goes into the material sum: (mobility + cross div 2) x factor div 2.
+TEST(Evaluate, MobilityTerms) {
+    const TermCase cases[] = {
+        // Rook a1: file 6 empty + 2 for the king on a8, row 5 empty (cross): -(8 + 5 div 2).
+        {"k7/8/8/8/8/8/8/R5K1 b - - 0 1", -10, "rook, cross sum truncated toward zero"},
+        // Pawn e2: -1 push, -2 capture on d3; knight d3: 8 targets in the cross sum.
+        {"k7/8/8/8/8/3n4/4P3/K7 w - - 0 1", -3 + 8 / 2, "pawn and knight"},
+        // Bishop d4: 3 + (2 + 2 for the king on a1) + 3 + 4.
+        {"k7/8/8/8/3b4/8/8/K7 w - - 0 1", 14, "bishop"},
+    };
+    ExpectTermChanges(cases, std::size(cases), EvaluateMobility, true);
+}
+
+// Black king on g8 (side A) against White's queen: the shelter and the queen's place.
+TEST(Evaluate, KingSafetyTerms) {
+    // White's king on e1 gets + 3 (its centre distances) while Black has no queen and at most 13
+    // points; every case below includes that - 3.
+    const TermCase cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R2QK3 w - - 0 1", -6 - 3, "closed shelter: centre distances only"},
+        {"6k1/5p1p/8/8/8/8/8/R2QK3 w - - 0 1", -6 - 9 - 6 - 3, "open g-file weighs 2 x 14 div 3"},
+        {"6k1/5p1p/6p1/8/8/8/8/R2QK3 w - - 0 1", -6 - 6 - 3, "g-pawn moved"},
+        {"6k1/5pbp/6p1/8/8/8/8/R2QK3 w - - 0 1", -6 - 6 + 4 - 3, "fianchetto bishop"},
+        {"6k1/5ppp/8/8/6P1/8/8/R2QK3 w - - 0 1", -6 - 2 - 3, "pawn storm on the g-file"},
+        {"6k1/5ppp/8/7Q/8/8/8/R3K3 w - - 0 1", 3 - 2 - 6 - 3, "queen on the edge file near the king"},
+        {"6k1/5ppp/8/6N1/8/8/8/R2QK3 w - - 0 1", -1 - 6 - 3, "knight three rows away"},
+        {"5rk1/5ppp/8/8/8/8/8/R2QK3 w - - 0 1", -6 + 7 - 3, "rook inside the king"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, "bare kings"},
+    };
+    ExpectTermChanges(cases, std::size(cases), EvaluateKingSafety);
+}
+
+// The trade term by the running score, with 20 points for side A and 14 for side B.
+TEST(Evaluate, TradeTermBands) {
+    const int bands[][2] = {
+        {-31001, 0}, {-31000, -(21 - 40 / 3)},
+        {-371, -8},  {-370, -(15 - 10)},
+        {-251, -5},  {-250, -(10 - 6)},
+        {-62, -4},   {-61, 0},
+        {61, 0},     {62, 10 - 4},
+        {250, 6},    {251, 15 - 7},
+        {370, 8},    {371, 21 - 9},
+        {31000, 12}, {31001, 0},
+    };
+    for (const auto& band : bands) {
+        EvalScan e{};
+        e.Factor = 2;
+        e.Material = band[0];
+        e.PointsA = 20;
+        e.PointsB = 14;
+        EvaluateTrade(e);
+        EXPECT_EQ(e.Positional, band[1]) << "S " << band[0];
+    }
 }
