@@ -1,4 +1,5 @@
 #include "engine/board.h"
+#include "engine/builds.h"
 
 #include <cstdio>
 #include <cstring>
@@ -86,8 +87,10 @@ void AnnounceNewGame() {
     }
     std::fputs("Ready to play! Goodluck\n\n", stdout);
     WriteLog("Ready to play! Goodluck");
-    if (Cfg.KibitzMode != 0)
-        std::fputs("tellics kibitz Tarvenox 2.4 by Quendrick, is ready to play! Goodluck\n", stdout);
+    if (Cfg.KibitzMode != 0 && Rules.KibitzGreeting != nullptr) {
+        std::fputs(Rules.KibitzGreeting, stdout);
+        std::fputc('\n', stdout);
+    }
     std::fflush(stdout);
 }
 

@@ -29,4 +29,4 @@ struct EvalProfile {
 constexpr EvalProfile EvalValues24{150, 200, 7, 75, 12, 31000, 40, 11, 150, 280, 290, 40, 60};
 
 // The profile of this build.
-inline constexpr const EvalProfile& EvalValues = EvalValues24;
+extern EvalProfile EvalValues; // engine/builds.h

@@ -12,7 +12,7 @@ struct ScoreProfile {
 constexpr ScoreProfile Scores24{29000, 30000, 31000, 86, 300, 305, 480, 960, 5000};
 
 // The profile of this build.
-inline constexpr const ScoreProfile& Scores = Scores24;
+extern ScoreProfile Scores; // engine/builds.h
 
 // Time control of the "time" command: reserve and per-move target without moves per control.
 struct TimeProfile {
@@ -23,7 +23,7 @@ struct TimeProfile {
 
 constexpr TimeProfile Time24{400, 50, 72};
 
-inline constexpr const TimeProfile& TimeRules = Time24;
+extern TimeProfile TimeRules;
 
 // Windows, margins and limits of the search that differ between the builds.
 struct SearchProfile {
@@ -55,4 +55,4 @@ constexpr SearchProfile Search24{30001, 30000, 30001, 30002, 31000, 75, 240, 50,
                                  24,    4,     150,   4,     204,   75,  100, 200, 41, 55, 14};
 
 // The search profile of this build.
-inline constexpr const SearchProfile& SearchConsts = Search24;
+extern SearchProfile SearchConsts;

@@ -30,4 +30,4 @@ struct SearchMarginProfile {
 constexpr SearchMarginProfile Margins24{75, 150, 2, 202, 6, 80, 26000, 28000, 3, 2, 1000, 31000, 28000};
 
 // The profile of this build.
-inline constexpr const SearchMarginProfile& Margins = Margins24;
+extern SearchMarginProfile Margins; // engine/builds.h

@@ -82,4 +82,4 @@ constexpr FrontEndProfile Front24{
 };
 
 // The profile of this build.
-inline constexpr const FrontEndProfile& Front = Front24;
+extern FrontEndProfile Front; // engine/builds.h

@@ -1,0 +1,3 @@
+#include "engine/timelimit18.h"
+
+void ComputeTimeLimit18() {}
