@@ -233,6 +233,31 @@ TEST(ThinkingLine, TableMovesThatDoNotFitEndTheLine) {
     SetTimeOfDaySource(nullptr);
 }
 
+// Two kings walk the board without repeating a position: the line stops once it passes 230 characters.
+TEST(ThinkingLine, ALongLineStopsPast230Characters) {
+    auto snake = [](const char* rows, bool leftFirst) {
+        std::vector<std::string> squares;
+        for (int r = 0; rows[r]; ++r)
+            for (int i = 0; i < 8; ++i) {
+                const int file = (r % 2 == 0) == leftFirst ? i : 7 - i;
+                squares.push_back(std::string(1, char('a' + file)) + rows[r]);
+            }
+        return squares;
+    };
+    const std::vector<std::string> black = snake("8765", true), white = snake("4321", false);
+    Root walk{"k7/8/8/8/7K/8/8/8 b - - 0 1", "a8b8", {}};
+    for (size_t i = 1; i + 1 < black.size(); ++i) {
+        walk.Line.push_back(white[i - 1] + white[i]);
+        walk.Line.push_back(black[i] + black[i + 1]);
+    }
+    SetUpRoot(walk, 41, 35);
+    std::string expected = "40  35     123      4567       Kb8";
+    for (int j = 0; j < 50; ++j) expected += " K" + walk.Line[j].substr(2);
+    ASSERT_LE(expected.size(), 234u);
+    EXPECT_EQ(Print(), expected + "\n");
+    SetTimeOfDaySource(nullptr);
+}
+
 TEST(ThinkingLine, NothingForABookMove) {
     SetUpRoot(Italian, 10, 35);
     Sr.FoundInBook = 1;
