@@ -193,24 +193,29 @@ TEST(Movegen, CastlingConditions) {
     }
 }
 
-// A ring of queens has far more than 250 moves: the list stops short of the "none" value and writes
-// nothing past its own entries (the next ply's list stays as it was).
+// A ring of queens (the other king walled in by knights) has far more than 250 moves: the list stops
+// short of the "none" value and writes nothing past its own entries (the next ply's list stays).
 TEST(Movegen, ListStopsBeforeItsCapacity) {
-    const char* fens[] = {
-        "QQQQQQQk/Q6Q/Q6Q/Q6Q/Q6Q/Q1Q4Q/Q6Q/KQQQQQQQ w - - 0 1",
-        "qqqqqqqK/q6q/q6q/q6q/q6q/q1q4q/q6q/kqqqqqqq b - - 0 1",
-        // A pawn on the seventh row: no under-promotion copies past the limit.
-        "QQQQ1QQk/Q3P2Q/Q6Q/Q6Q/Q6Q/Q1Q4Q/Q6Q/KQQQQQQQ w - - 0 1",
+    struct Case {
+        const char* Fen;
+        int Scanned;
+        int Last;
     };
-    for (const char* fen : fens) {
+    const Case cases[] = {
+        {"QQQQQQnk/Q5nn/Q6Q/Q6Q/Q6Q/Q1Q4Q/Q6Q/KQQQQQQQ w - - 0 1", 250, 249},
+        {"qqqqqqNK/q5NN/q6q/q6q/q6q/q1q4q/q6q/kqqqqqqq b - - 0 1", 250, 249},
+        // With a pawn to promote, its three under-promotion copies still fit.
+        {"QQQQ1Qnk/Q3P1nn/Q6Q/Q6Q/Q6Q/Q1Q4Q/Q6Q/KQQQQQQQ w - - 0 1", 239, 241},
+    };
+    for (const Case& c : cases) {
         for (bool turned : {false, true}) {
             StartFreshEngine();
-            ASSERT_TRUE(SetUpFen(fen, turned));
+            ASSERT_TRUE(SetUpFen(c.Fen, turned)) << c.Fen;
             std::memset(G.MoveFrom[2], 77, MoveListSize);
             uint8_t last = GenerateAt(1);
-            EXPECT_LE(last, 249) << fen;
-            EXPECT_EQ(G.GeneratedCount, 250) << fen;
-            for (int i = 0; i < MoveListSize; ++i) ASSERT_EQ(G.MoveFrom[2][i], 77) << fen;
+            EXPECT_EQ(last, c.Last) << c.Fen;
+            EXPECT_EQ(G.GeneratedCount, c.Scanned) << c.Fen;
+            for (int i = 0; i < MoveListSize; ++i) ASSERT_EQ(G.MoveFrom[2][i], 77) << c.Fen;
             // Every entry is a move of the side to move.
             for (int i = 0; i <= last; ++i) {
                 uint8_t piece = G.SearchBoard[G.MoveFrom[1][i]];
