@@ -2,8 +2,10 @@
 // and the pawn-structure cache.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/board.h"
@@ -547,5 +549,99 @@ TEST(Evaluate, TradeTermBands) {
         e.PointsB = 14;
         EvaluateTrade(e);
         EXPECT_EQ(e.Positional, band[1]) << "S " << band[0];
+    }
+}
+
+// Endgame corrections on the scan of a position, with the material set to a chosen score.
+TEST(Evaluate, EndgameCorrections) {
+    struct Case {
+        const char* fen;
+        int ply, material, expected; // running score after the corrections, factor 2
+        const char* why;
+    };
+    // Kings d6 (Black, side A) and d3: side B's mating drive costs side A 4 + 22 = 26.
+    const Case cases[] = {
+        {"8/8/3k4/3r4/8/3KRN2/8/8 w - - 0 1", 1, -400, -400 + 2 * (-26 + 140),
+         "lone rook against rook and knight"},
+        {"8/8/3k4/3r4/8/3KRN2/8/8 w - - 0 1", 1, -200, -200 - 2 * 26, "not far enough behind"},
+        {"8/8/3k4/3r4/8/3KRN2/8/8 w - - 0 1", 1, -100, -100, "no drive either"},
+        {"8/8/3k4/3n4/8/3KNN2/8/8 w - - 0 1", 1, -400, -400 + 2 * (-26 + 140),
+         "lone knight against two knights"},
+        {"8/8/3k4/3n4/8/3KNN2/8/8 w - - 0 1", 1, 100, 0, "a lone knight does not win"},
+        // White's king, bishop and knight against the Black king on e5: drive - 20, and the
+        // bishop's corners: light bishop + 6 x |4 - 3|, dark bishop + 42 - 6.
+        {"8/8/8/4k3/8/8/8/4KBN1 w - - 0 1", 1, -700, -700 + 2 * (-20 + 6), "light bishop"},
+        {"8/8/8/4k3/8/8/8/2B1K1N1 w - - 0 1", 1, -700, -700 + 2 * (-20 + 36), "dark bishop"},
+    };
+    FreshEvaluation();
+    for (const Case& c : cases) {
+        EvalScan e = ScanOf(c.fen);
+        e.Material = c.material;
+        e.Positional = 0;
+        G.Ply = uint8_t(c.ply);
+        EvaluateEndgame(e);
+        EXPECT_EQ(RunningScore(e), c.expected) << c.why;
+    }
+}
+
+namespace {
+
+// FEN placement of pieces given by square ("e4", 'K').
+std::string Placement(std::initializer_list<std::pair<const char*, char>> pieces) {
+    char grid[8][8];
+    for (auto& rank : grid)
+        for (char& c : rank) c = '.';
+    for (const auto& [square, piece] : pieces) grid[7 - (square[1] - '1')][square[0] - 'a'] = piece;
+    std::string fen;
+    for (int r = 0; r < 8; ++r) {
+        int empty = 0;
+        for (int f = 0; f < 8; ++f) {
+            if (grid[r][f] == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += char('0' + empty);
+            empty = 0;
+            fen += grid[r][f];
+        }
+        if (empty) fen += char('0' + empty);
+        if (r < 7) fen += '/';
+    }
+    return fen;
+}
+
+} // namespace
+
+// Black's a-pawn with a light bishop cannot queen on a1 when White's king gets there: the
+// correction (- 280 div 2) depends on the king's place and on who moves.
+TEST(Evaluate, WrongBishopByTempo) {
+    struct Case {
+        const char* king; // White's king
+        int odd, even;
+    };
+    const Case cases[] = {
+        {"e4", 0, -140}, // in reach only with White to move
+        {"d5", 0, -140},
+        {"c3", -140, -140},
+        {"h8", 0, 0},
+    };
+    FreshEvaluation();
+    for (const Case& c : cases) {
+        for (int ply : {1, 2}) {
+            // The light bishop on f1 against the dark one on h2, which covers a1.
+            int delta[2];
+            for (int dark = 0; dark < 2; ++dark) {
+                const std::string fen =
+                    Placement({{"e8", 'k'}, {"a4", 'p'}, {dark ? "h2" : "f1", 'b'}, {c.king, 'K'}}) +
+                    " b - - 0 1";
+                EvalScan e = ScanOf(fen);
+                e.Material = 400;
+                e.Positional = 0;
+                G.Ply = uint8_t(ply);
+                EvaluateEndgame(e);
+                delta[dark] = e.Positional;
+            }
+            EXPECT_EQ(delta[0] - delta[1], ply == 1 ? c.odd : c.even) << c.king << " ply " << ply;
+        }
     }
 }
