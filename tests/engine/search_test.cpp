@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/clock.h"
 #include "engine/search.h"
 #include "engine/search_state.h"
 #include "engine/selective.h"
@@ -76,6 +77,34 @@ TEST(SearchSlices, SameSearchTwiceFromANewGame) {
     EXPECT_EQ(runs[0].Nodes, runs[1].Nodes);
     EXPECT_EQ(runs[0].QNodes, runs[1].QNodes);
     EXPECT_EQ(runs[0].Lines, runs[1].Lines);
+}
+
+int64_t ClockReadings = 0;
+// Every reading of the clock is 40 hundredths later than the one before.
+TimeOfDay SteppingTime() {
+    const int64_t t = 40 * ClockReadings++;
+    return {12, static_cast<uint16_t>(t / 6000), static_cast<uint16_t>(t / 100 % 60),
+            static_cast<uint16_t>(t % 100)};
+}
+
+// Speed limitation: once the search has more nodes than the slice budget, every slice end waits
+// until a second has passed since the previous pause; the search itself stays the same.
+TEST(SearchSlices, SpeedLimitationPausesASecondPerSlice) {
+    StartSearchEngine();
+    ASSERT_TRUE(SetUpSearchPosition(StartFen));
+    const SearchRun plain = RunSearch(3, 7);
+    EXPECT_EQ(Sr.LastPauseTime, 0);
+
+    StartSearchEngine();
+    ASSERT_TRUE(SetUpSearchPosition(StartFen));
+    ClockReadings = 0;
+    SetTimeOfDaySource(SteppingTime);
+    Cfg.StrengthLevel = 1;
+    const SearchRun paused = RunSearch(3, 7);
+    SetTimeOfDaySource(nullptr);
+    EXPECT_EQ(paused.Nodes, plain.Nodes);
+    EXPECT_EQ(paused.Move, plain.Move);
+    EXPECT_GE(Sr.LastPauseTime, 100 * (paused.Slices - 1));
 }
 
 struct ScoreCase {
