@@ -227,6 +227,17 @@ TEST(Evaluate, PawnStructureValues) {
         // Three pawns on file 3 (rows 1..3), all passed: 14 + 5 + 2, centre +8, doubled -24,
         // isolated -3, unsupported -6.
         {"4k3/3p4/3p4/3p4/8/8/8/4K3 w - - 0 1", 14 + 5 + 2 + 8 - 24 - 3 - 6, "tripled"},
+        // Three side A islands a7 c7 e7: - 4; single passers 3 x 8, edge - 9, isolated - 3,
+        // unsupported - 5.
+        {"4k3/p1p1p3/8/8/8/8/8/4K3 w - - 0 1", -4 + 24 - 9 - 3 - 5, "islands"},
+        // f7 g7 h7 against h2: three files against one pawn on files e..h: + 5; f7 passed (8),
+        // edge - 13. Side B's h2: edge - 7, isolated - 1, unsupported - 1.
+        {"4k3/5ppp/8/8/8/8/7P/4K3 w - - 0 1", 5 + 8 - 13 + 9, "majority"},
+        // Against f2 g2 h2 the three files no longer outnumber the pawns.
+        {"4k3/5ppp/8/8/8/8/5PPP/4K3 w - - 0 1", 0, "no majority"},
+        // a7 b7 against c2 d2: the neighbouring c-file counts, the d-file does not: + 5; a7 passed
+        // (8), edge - 11. Side B: c2 d2 against b7, + 5; d2 passed (8); edge - 2.
+        {"4k3/pp6/8/8/8/8/2PP4/4K3 w - - 0 1", (5 + 8 - 11) - (5 + 8 - 2), "majority beside the run"},
     };
     FreshEvaluation();
     for (const Case& c : cases) {
@@ -642,6 +653,33 @@ TEST(Evaluate, WrongBishopByTempo) {
                 delta[dark] = e.Positional;
             }
             EXPECT_EQ(delta[0] - delta[1], ply == 1 ? c.odd : c.even) << c.king << " ply " << ply;
+        }
+    }
+}
+
+// A bishop shut in behind an enemy pawn costs a pawn in material and 5 in position.
+TEST(Evaluate, TrappedBishops) {
+    struct Case {
+        const char* fen;
+        int trapped; // side A's trapped bishops minus side B's
+    };
+    const Case cases[] = {
+        {"rn1qkbnr/ppp1pppp/8/8/8/1P6/b1PPPPPP/RNBQKBNR w KQkq - 0 5", 1},  // a2 behind b3
+        {"rn1qkbnr/ppp1pppp/8/8/8/6P1/PPPPPP1b/RNBQKBNR w KQkq - 0 5", 1},  // h2 behind g3
+        {"rn1qkbnr/ppp1pppp/8/8/1P6/b7/P1PPPPPP/RNBQKBNR w KQkq - 0 5", 1}, // a3 behind b4
+        {"rn1qk1nr/ppp1pppp/8/8/8/1P6/b1PPPPPP/Rb1QKBNR w Qkq - 0 8", 1},   // a2 and b1: one pattern
+        {"rn1qkbnr/ppp1pppp/8/8/8/8/bPPPPPPP/RNBQKBNR w KQkq - 0 5", 0},    // no pawn on b3
+        {"rnbqkbnr/B1pppppp/1p6/8/8/8/PPPPPPPP/RN1QKBNR b KQkq - 0 4", -1}, // White's on a7 behind b6
+    };
+    FreshEvaluation();
+    for (const Case& c : cases) {
+        for (bool turned : {false, true}) {
+            EvalScan e = ScanOf(c.fen, turned);
+            e.Material = e.Positional = 0;
+            EvaluateTrappedBishops(e);
+            const int trapped = turned ? -c.trapped : c.trapped;
+            EXPECT_EQ(e.Material, -86 * trapped) << c.fen << (turned ? " turned" : "");
+            EXPECT_EQ(e.Positional, -5 * trapped) << c.fen << (turned ? " turned" : "");
         }
     }
 }
