@@ -17,12 +17,17 @@ fens=(
     'rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3'
     'n1n4k/1P6/8/8/8/8/6p1/K7 b - - 0 1'
 )
+# One Stockfish for all positions; each answer is read up to its "Nodes searched" line.
+coproc SF { "$stockfish"; }
+echo uci >&"${SF[1]}"
 status=0
 for fen in "${fens[@]}"; do
-    # Stockfish: read its answer to the end before quitting.
-    { printf 'uci\nposition fen %s\ngo perft 3\n' "$fen"; sleep 0.2
-      while ! grep -q '^Nodes searched' "$work/sf" 2>/dev/null; do sleep 0.05; done; echo quit; } |
-        "$stockfish" >"$work/sf"
+    printf 'position fen %s\ngo perft 3\n' "$fen" >&"${SF[1]}"
+    : >"$work/sf"
+    while IFS= read -r -t 30 line <&"${SF[0]}"; do
+        echo "$line" >>"$work/sf"
+        [[ $line == "Nodes searched"* ]] && break
+    done
     grep -E '^[a-h][1-8][a-h][1-8][nbrq]?: [0-9]+$' "$work/sf" | LC_ALL=C sort >"$work/expected"
     echo "Nodes: $(sed -n 's/^Nodes searched: //p' "$work/sf")" >>"$work/expected"
     for turned in "" --turned; do
@@ -33,4 +38,6 @@ for fen in "${fens[@]}"; do
         fi
     done
 done
+echo quit >&"${SF[1]}"
+wait
 exit $status
