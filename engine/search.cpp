@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int16_t Window = Scores.WindowLimit;
+const int16_t& Window = Scores.WindowLimit; // the active build's
 
 inline int16_t ClampToWindow(int score) {
     if (score > Window) return Window;
