@@ -145,15 +145,16 @@ void CheckCaptureList(const std::string& where) {
             seenNotGood = true;
         }
     }
-    if (last != NoMoves && !expected.empty() && seenPromotion)
+    if (last != NoMoves && !expected.empty() && seenPromotion) {
         for (int i = 0; i <= last; ++i) EXPECT_EQ(G.MovePromotion[p][i], sideA ? QueenA : QueenB) << where;
+    }
 
     const Moves captures = ListOf(p, sideA ? GenerateSideACaptures(p, 55) : GenerateSideBCaptures(p, 55));
     EXPECT_EQ(G.PiecesOnBoard, pieces) << where;
     ASSERT_EQ(captures.size(), list.size()) << where;
     for (size_t i = 0; i < list.size(); ++i) {
         const bool capture = IsEnemy(p, G.SearchBoard[list[i].second]);
-        if (capture) EXPECT_EQ(captures[i], list[i]) << where << " index " << i;
+        if (capture) { EXPECT_EQ(captures[i], list[i]) << where << " index " << i; }
     }
     EXPECT_EQ(SetOf(captures), SetOf(list)) << where;
 }
@@ -187,7 +188,7 @@ struct MarginCase {
     int Best, Bound;
     uint8_t Square;
     Moves Expected; // unturned squares
-    bool AfterNullMove;
+    bool AfterNullMove = false;
 };
 
 // s = 2: a capture stays when best + victim > bound - 150; onto the square when it is above
@@ -280,8 +281,7 @@ TEST(CapturesOnSquare, CheapestAttackerFirstAndRaysStopAtTheFirstPiece) {
                 turned ? GenerateSideBCapturesOnSquare(square, 5) : GenerateSideACapturesOnSquare(square, 5);
             EXPECT_EQ(ListOf(5, last), turned ? Turned(c.Expected) : c.Expected)
                 << c.Fen << (turned ? " turned" : "");
-            if (last != NoMoves)
-                for (int i = 0; i <= last; ++i) EXPECT_EQ(G.MovePromotion[5][i], QueenA);
+            for (int i = 0; last != NoMoves && i <= last; ++i) EXPECT_EQ(G.MovePromotion[5][i], QueenA);
         }
 }
 
@@ -325,8 +325,11 @@ void CheckChecks(uint8_t mode, const std::string& where) {
     EXPECT_EQ(SetOf(Moves(list.begin() + captures.size(), list.end())), expected) << where;
     EXPECT_EQ(list.size(), captures.size() + expected.size()) << where;
     EXPECT_TRUE(std::equal(before, before + BoardSize, G.SearchBoard)) << where;
-    for (int sq = 21; sq <= 98; ++sq)
-        if (G.SearchBoard[sq] != BorderSquare) ASSERT_EQ(G.BoardSnapshots[p][sq], G.SearchBoard[sq]) << where;
+    for (int sq = 21; sq <= 98; ++sq) {
+        if (G.SearchBoard[sq] != BorderSquare) {
+            ASSERT_EQ(G.BoardSnapshots[p][sq], G.SearchBoard[sq]) << where;
+        }
+    }
     EXPECT_EQ(Sr.SnapshotPending, 0) << where;
 }
 
