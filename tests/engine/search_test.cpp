@@ -191,6 +191,42 @@ TEST(SearchRoot, NoLegalMoveClaimsInsteadOfSearching) {
     }
 }
 
+struct RootFlagCase {
+    const char* Name;
+    const char* Fen;
+    uint8_t NullMoveAllowed;
+    uint8_t NoNullA, NoNullB, BothSidesHavePieces, PawnOnSeventhA, PawnOnSeventhB;
+    int16_t Credit; // extension eighths of the root
+};
+
+// The engine's side is side A; the root decides null moves, seventh-row pawns and the check credit.
+const RootFlagCase RootFlagCases[] = {
+    {"start", StartFen, 1, 0, 0, 1, 0, 0, 0},
+    {"solve mode", StartFen, 0, 1, 1, 1, 0, 0, 0},
+    {"rook against bare king", "8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 1, 0, 1, 0, 0, 0, 0},
+    {"minor pieces only", "8/8/3nk3/8/8/8/8/2B1K3 w - - 0 1", 1, 1, 1, 1, 0, 0, 0},
+    {"pawns on the seventh", "8/4P1k1/8/8/8/8/6p1/K6R w - - 0 1", 1, 0, 1, 0, 1, 1, 0},
+    {"in check", "rnbqkbnr/ppp2ppp/8/1B1pp3/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 1 3", 1, 0, 0, 1, 0, 0, 7},
+};
+
+TEST(SearchRoot, RootFlags) {
+    for (const RootFlagCase& c : RootFlagCases) {
+        SCOPED_TRACE(c.Name);
+        StartSearchEngine();
+        ASSERT_TRUE(SetUpSearchPosition(c.Fen));
+        Cfg.NullMoveAllowed = c.NullMoveAllowed;
+        RunSearch(2);
+        EXPECT_EQ(Sr.NoNullMoveA, c.NoNullA);
+        EXPECT_EQ(Sr.NoNullMoveB, c.NoNullB);
+        EXPECT_EQ(Sr.BothSidesHavePieces, c.BothSidesHavePieces);
+        EXPECT_EQ(Sr.RootPawnOnSeventhA, c.PawnOnSeventhA);
+        EXPECT_EQ(Sr.RootPawnOnSeventhB, c.PawnOnSeventhB);
+        EXPECT_EQ(Sr.ExtensionEighths[1], c.Credit);
+        EXPECT_GE(Sr.HumanTimeFactor, 75);
+        EXPECT_LE(Sr.HumanTimeFactor, 114);
+    }
+}
+
 // A quiescence node that answers a check against a null move searches every evasion; castling is
 // not one of them.
 TEST(SearchQuiescence, EvasionsAfterAQuiescenceCheckDoNotCastle) {
