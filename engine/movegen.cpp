@@ -266,10 +266,17 @@ template <class S> struct Order {
             }
         }
 
-        // 2. Selection sort of the captures by capture value.
-        for (int k = 0; k + 1 < captures; ++k)
-            for (int m = k + 1; m < captures; ++m)
-                if (Before(Value(b, from, to, m), Value(b, from, to, k))) Exchange(from, to, k, m);
+        // 2. Selection sort of the captures by capture value (the value at k is kept while it stays there).
+        for (int k = 0; k + 1 < captures; ++k) {
+            int atK = Value(b, from, to, k);
+            for (int m = k + 1; m < captures; ++m) {
+                int v = Value(b, from, to, m);
+                if (Before(v, atK)) {
+                    Exchange(from, to, k, m);
+                    atK = v;
+                }
+            }
+        }
 
         // 3. Good captures.
         int good = 0;
