@@ -1,9 +1,9 @@
 #include "engine/board.h"
-#include "engine/builds.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "engine/builds.h"
 #include "engine/hash.h"
 #include "engine/log.h"
 #include "engine/search_state.h"

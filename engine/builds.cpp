@@ -1,20 +1,24 @@
 #include "engine/builds.h"
 
 #include "engine/evaluate18.h"
+#include "engine/evaluate21.h"
 #include "engine/timelimit18.h"
 
 namespace {
 
 // "Tarvenox 2.x chess engine by Quendrick"; the version digits are codes 30 + digit.
-#define TARVENOX_BANNER(major, minor)                                                                      \
-    {BannerCapital + 20, 1, 18, 22, 5, 14, 15, 24, 100, 30 + (major), 101, 30 + (minor), 100, 3, 8, 5, 19, \
-     19, 100, 5, 14, 7, 9, 14, 5, 100, 2, 25, 100, BannerCapital + 17, 21, 5, 14, 4, 18, 9, 3, 11}
+#define TARVENOX_BANNER(major, minor)                                                                        \
+    {                                                                                                        \
+        BannerCapital + 20, 1, 18, 22, 5, 14, 15, 24, 100, 30 + (major), 101, 30 + (minor), 100, 3, 8, 5,    \
+            19, 19, 100, 5, 14, 7, 9, 14, 5, 100, 2, 25, 100, BannerCapital + 17, 21, 5, 14, 4, 18, 9, 3, 11 \
+    }
 constexpr uint8_t Banner21[] = TARVENOX_BANNER(2, 1);
 constexpr uint8_t Banner20[] = TARVENOX_BANNER(2, 0);
 constexpr uint8_t Banner18[] = TARVENOX_BANNER(1, 8);
 #undef TARVENOX_BANNER
 
-constexpr const char* OldHashRange = "Size has to be a minimum of 4 MB, to a maximum of 64 MB. Switching to 8 MB";
+constexpr const char* OldHashRange =
+    "Size has to be a minimum of 4 MB, to a maximum of 64 MB. Switching to 8 MB";
 
 constexpr RuleProfile Rules24{
     .SpeculativeDefault = 2,
@@ -113,6 +117,7 @@ constexpr RuleProfile Older2(const char* greeting) {
     r.DirectRecaptures = true;
     r.OnSquareBoundFactor = 75;
     r.OldEvaluationTerms = true;
+    r.Evaluate = EvaluatePosition21;
     r.KnightTableCorrections = false;
     return r;
 }
@@ -192,7 +197,8 @@ constexpr RuleProfile MakeRules18() {
     return r;
 }
 
-constexpr FrontEndProfile OldFront(const char* name, const char* header, const uint8_t* banner, int bannerLength) {
+constexpr FrontEndProfile OldFront(const char* name, const char* header, const uint8_t* banner,
+                                   int bannerLength) {
     return FrontEndProfile{
         name,
         header,
@@ -212,10 +218,10 @@ constexpr FrontEndProfile OldFront(const char* name, const char* header, const u
     };
 }
 
-constexpr SearchProfile Search2x{32001, 32000, 32001, 32002, 32400, 75, 240, 50, 150, 800, 8, 12, 6,
-                                 0,     4,     75,    160,   425,   75,  100, 200, 40, 55, 14};
-constexpr SearchProfile Search18{10002, 10001, 10002, 10003, 12000, 80, 240, 50, 150, 800, 8, 34, 6,
-                                 0,     3,     0,     0,     0,     70,  100, 200, 40, 55, 14};
+constexpr SearchProfile Search2x{32001, 32000, 32001, 32002, 32400, 75,  240, 50,  150, 800, 8,  12,
+                                 6,     0,     4,     75,    160,   425, 75,  100, 200, 40,  55, 14};
+constexpr SearchProfile Search18{10002, 10001, 10002, 10003, 12000, 80, 240, 50,  150, 800, 8,  34,
+                                 6,     0,     3,     0,     0,     0,  70,  100, 200, 40,  55, 14};
 
 } // namespace
 
@@ -227,7 +233,8 @@ const BuildProfile Build21{
     Search2x,
     {75, 75, 150, 425, 6, 80, 28000, 30000, 3, 2, 1000, 32400, 30000},
     {75, 375, 7, 64, 12, 32000, 40, 11, 150, 260, 280, 40, 60},
-    OldFront("Tarvenox 2.1", "Tarvenox 2.1 By Quendrick                   Log-file", Banner21, sizeof(Banner21)),
+    OldFront("Tarvenox 2.1", "Tarvenox 2.1 By Quendrick                   Log-file", Banner21,
+             sizeof(Banner21)),
     MakeRules21(),
 };
 
@@ -237,7 +244,8 @@ const BuildProfile Build20{
     Search2x,
     {75, 75, 150, 425, 6, 80, 20000, 30000, 5, 4, 1000, 32400, 0},
     {75, 375, 7, 64, 14, 32000, 40, 11, 150, 260, 280, 40, 60},
-    OldFront("Tarvenox 2.0", "Tarvenox 2.0 By Quendrick                   Log-file", Banner20, sizeof(Banner20)),
+    OldFront("Tarvenox 2.0", "Tarvenox 2.0 By Quendrick                   Log-file", Banner20,
+             sizeof(Banner20)),
     MakeRules20(),
 };
 

@@ -46,9 +46,9 @@ struct RuleProfile {
     int16_t ThinkingMateBase;  // its move count: (base - |score|) div 2
 
     // Score scale beyond the score profile.
-    int16_t NullMateBand;  // rule N: no null move with the bound beyond it
-    int16_t MateStopLoss;  // the mate rule: RootScore + this < D for a loss
-    int16_t MateStopWin;   // this - RootScore < D for a win
+    int16_t NullMateBand; // rule N: no null move with the bound beyond it
+    int16_t MateStopLoss; // the mate rule: RootScore + this < D for a loss
+    int16_t MateStopWin;  // this - RootScore < D for a win
 
     // Root.
     bool AspirateFirstIteration; // the first iteration already searches the aspiration window
@@ -63,33 +63,33 @@ struct RuleProfile {
     // Node search.
     bool CountAtLoopStart; // nodes are counted at the start of the move loop
     bool ShiftKillersAlways;
-    uint8_t CheckCredit;   // credit per check, and its unit (eighths or plies)
+    uint8_t CheckCredit; // credit per check, and its unit (eighths or plies)
     uint8_t CreditUnit;
-    bool CappedCredit;     // c(p) is 0 below 2 and at most 14; the credit test reads one less
+    bool CappedCredit; // c(p) is 0 below 2 and at most 14; the credit test reads one less
 
     // Selective search.
-    uint8_t ChecksPly;       // 0 as 2.4; 1 beyond the horizon only, no mode; 2 none
-    int16_t NullLeadExtra;   // the null move's extra reduction: lead > factor x s + this
+    uint8_t ChecksPly;         // 0 as 2.4; 1 beyond the horizon only, no mode; 2 none
+    int16_t NullLeadExtra;     // the null move's extra reduction: lead > factor x s + this
     uint8_t VerificationPlies; // verification when p + this < D
     bool OldCheckExtension;
     bool CheckExtensionDepthCap; // two-reply checks only while p < D + 2 + c(p)
-    uint8_t MaterialCutoff;  // 0 as 2.4; 1 at the horizon; 2 none
-    uint8_t RecaptureRule;   // 0 as 2.4; 1 2.1; 2 2.0; 3 1.8
-    uint8_t NullCheckRule;   // 0 as 2.4; 1 without the credit; 2 1.8's conditions
+    uint8_t MaterialCutoff;      // 0 as 2.4; 1 at the horizon; 2 none
+    uint8_t RecaptureRule;       // 0 as 2.4; 1 2.1; 2 2.0; 3 1.8
+    uint8_t NullCheckRule;       // 0 as 2.4; 1 without the credit; 2 1.8's conditions
     bool CapturesFromMoveGenerator;
-    bool DirectRecaptures;      // the captures-on-square list decides by itself
+    bool DirectRecaptures;       // the captures-on-square list decides by itself
     int16_t OnSquareBoundFactor; // it stays empty below the bound + 2 - factor x s
 
     // Root ordering: 0 as 2.4; 1 flat check and capturable corrections; 2 checks only, captures too.
     uint8_t RootOrderRule;
 
     // Evaluation.
-    bool OldEvaluationTerms;  // islands, mobility and knight corrections of 2.1 and 2.0; no P4,
-                              // pawn-ending step or trapped bishops
-    uint8_t SecondLazyExit;   // 0 after the trapped bishops; 1 after the pawn structure; 2 none
+    bool OldEvaluationTerms; // islands, mobility and knight corrections of 2.1 and 2.0; no P4,
+                             // pawn-ending step or trapped bishops
+    uint8_t SecondLazyExit;  // 0 after the trapped bishops; 1 after the pawn structure; 2 none
     bool HasContempt;
-    int16_t (*Evaluate)();    // the build's own evaluation, null for the common one
-    void (*TimeLimit)();      // the build's own time limit, null for the common one
+    int16_t (*Evaluate)(); // the build's own evaluation, null for the common one
+    void (*TimeLimit)();   // the build's own time limit, null for the common one
 
     // Piece-square tables.
     bool KnightTableCorrections;

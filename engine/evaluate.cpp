@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/builds.h"
 #include "engine/evaluate_pawns.h"
 #include "engine/evaluate_values.h"
 #include "engine/search_state.h"
@@ -334,6 +335,7 @@ int16_t EvalShortPath(int16_t evalMaterial) {
 }
 
 int16_t EvaluatePosition() {
+    if (Rules.Evaluate != nullptr) return Rules.Evaluate(); // an earlier build's own evaluation
     const int32_t factor = Cfg.SpeculativeFactor;
     const int32_t lower = Sr.EvalBoundLower, upper = Sr.EvalBoundUpper;
 

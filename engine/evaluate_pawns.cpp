@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/builds.h"
 #include "engine/evaluate_values.h"
 #include "engine/hash.h"
 #include "engine/state.h"
@@ -72,14 +73,17 @@ int PawnTermsOfSide(const PawnView& own, const PawnView& enemy, int c) {
         while (f < 8 && own.Count[f] > 0) ++f;
         const int length = f - start;
         ++islands;
-        if (length >= 2 && length < 8) {
+        if (length >= 2 && length < 8 && !Rules.OldEvaluationTerms) {
             int enemies = 0;
             for (int g = start - 1; g <= f; ++g)
                 if (g >= 0 && g < 8) enemies += enemy.Count[g];
             if (length > enemies) v += 5;
         }
     }
-    if (islands > 1) v -= 2 * (islands - 1);
+    if (Rules.OldEvaluationTerms)
+        v -= 2 * islands; // the earlier builds charge the first island too
+    else if (islands > 1)
+        v -= 2 * (islands - 1);
 
     // Passed pawns: no enemy pawn ahead on the own or an adjacent file. Advances a (own) and
     // b (enemy) stand on one row when a + b = 7, so an enemy pawn is ahead when a + b < 7.

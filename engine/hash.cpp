@@ -5,6 +5,7 @@
 
 #include "engine/attacks.h"
 #include "engine/scores.h"
+#include "engine/search_rules.h"
 #include "engine/search_state.h"
 #include "engine/state.h"
 #include "engine/tables.h"
@@ -49,7 +50,7 @@ struct ProbeOutcome {
 template <bool SideA> ProbeOutcome TestEntry(int32_t slot) {
     const TranspositionArrays& t = HT.TranspositionTable;
     const uint8_t ply = G.Ply;
-    const int required = std::max(1, Sr.BaseHorizon + Sr.ExtensionEighths[ply] / 8 + 1 - ply);
+    const int required = std::max(1, Sr.BaseHorizon + ExtensionCredit(ply) + 1 - ply);
     const int score = ScoreFromTable(t.Score[slot]);
     const int depth = t.Flags[slot] & 63;
     const int type = t.Flags[slot] >> 6;

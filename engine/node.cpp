@@ -9,6 +9,7 @@
 #include "engine/rootorder.h"
 #include "engine/scores.h"
 #include "engine/search.h"
+#include "engine/search_rules.h"
 #include "engine/search_state.h"
 #include "engine/selective.h"
 #include "engine/settings.h"
@@ -63,7 +64,7 @@ void ReturnToParent(uint8_t p) {
 
 // Step 11c: the node's result goes into the table.
 void StoreNodeResult(uint8_t p) {
-    int depth = Sr.BaseHorizon + Sr.ExtensionEighths[p] / 8 + 1 - p;
+    int depth = Sr.BaseHorizon + ExtensionCredit(p) + 1 - p;
     if (depth < 0) depth = 0;
     uint8_t type;
     const int16_t best = Sr.BestScore[p];
@@ -76,6 +77,15 @@ void StoreNodeResult(uint8_t p) {
     }
     StoreHashEntry(Sr.PlyHashIndex[p], Sr.PlyHashCheck[p].Word, Sr.PlyHashCheck[p].Byte, Sr.BestMoveFrom[p],
                    Sr.BestMoveTo[p], static_cast<uint8_t>(depth), type, best);
+}
+
+// Step 6h: counting.
+void CountNode(uint8_t p) {
+    Sr.NodeCount += 1;
+    if (p >= Sr.Horizon + 2)
+        Sr.QNodeCount += 1;
+    else
+        Sr.QNodeCount += G.QuiescenceCheckFlag[p - 1] + G.QuiescenceCheckFlag[p - 2];
 }
 
 // Steps 3 to 7: a fresh node is entered and its move loop started.
@@ -100,6 +110,7 @@ void EnterNode(uint8_t p) {
         Sr.BestMoveTo[p] = DeadSquare;
         G.HashMove = {DeadSquare, DeadSquare};
         Sr.ExtensionEighths[p] = Sr.ExtensionEighths[p - 1];
+        Sr.CheckExtensionCount[p] = Sr.CheckExtensionCount[p - 1];
         Sr.SearchBounds[p + 2] = Sr.SearchBounds[p];
         MoverInCheck(p) = 0;
         G.QuiescenceCheckFlag[p] = 0;
@@ -111,7 +122,7 @@ void EnterNode(uint8_t p) {
         } else {
             const uint8_t check = CountAttacksOnMoverKing(p);
             MoverInCheck(p) = check;
-            if (check != 0) Sr.ExtensionEighths[p] += 7;
+            if (check != 0) Sr.ExtensionEighths[p] += Rules.CheckCredit;
             ComputeNodeHash(p);
             if (IsRepeatedNode(p)) {
                 Sr.HashNoNullHint = 0;
@@ -126,15 +137,11 @@ void EnterNode(uint8_t p) {
                 }
             }
         }
-        // Counting.
-        Sr.NodeCount += 1;
-        if (p >= Sr.Horizon + 2)
-            Sr.QNodeCount += 1;
-        else
-            Sr.QNodeCount += G.QuiescenceCheckFlag[p - 1] + G.QuiescenceCheckFlag[p - 2];
+        if (!Rules.CountAtLoopStart) CountNode(p);
     }
 
     // Step 7: start of the move loop.
+    if (Rules.CountAtLoopStart) CountNode(p); // 1.8 counts positions found illegal too
     G.CurrentMoveIndex[p] = FreshMoveIndex;
     if (G.LastMoveIndex[p] < NoMoves) {
         G.CurrentMoveIndex[p] = 0;
@@ -169,7 +176,13 @@ void SearchLoopStep() {
             const int16_t i = G.CurrentMoveIndex[p];
             const uint8_t from = G.MoveFrom[p][i], to = G.MoveTo[p][i];
             if (G.BoardSnapshots[p][to] == EmptySquare && G.NullMoveFlag[p] != 1 &&
-                (from != G.RememberedMovesA[p].From || to != G.RememberedMovesA[p].To)) {
+                Rules.ShiftKillersAlways) {
+                // 1.8: the current move always takes the first slot, even when it held it already.
+                const SquarePair a = G.RememberedMovesA[p], b = G.RememberedMovesB[p];
+                if (a.From != b.From || a.To != b.To) G.RememberedMovesB[p] = a;
+                G.RememberedMovesA[p] = {from, to};
+            } else if (G.BoardSnapshots[p][to] == EmptySquare && G.NullMoveFlag[p] != 1 &&
+                       (from != G.RememberedMovesA[p].From || to != G.RememberedMovesA[p].To)) {
                 G.RememberedMovesB[p] = G.RememberedMovesA[p];
                 G.RememberedMovesA[p] = {from, to};
             }

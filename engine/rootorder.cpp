@@ -2,6 +2,7 @@
 
 #include "engine/attacks.h"
 #include "engine/board.h"
+#include "engine/builds.h"
 #include "engine/evaluate.h"
 #include "engine/makemove.h"
 #include "engine/scores.h"
@@ -26,14 +27,16 @@ inline bool IsMove(uint8_t from, uint8_t to, SquarePair m) {
 
 // Score of quiet move i for the side to move at ply p (odd: side A).
 int ScoreQuietMove(uint8_t i, bool sideA) {
-    const int f = Cfg.SpeculativeFactor;
+    // 2.0 and 1.8 take the corrections whatever the factor; 1.8 has no capturable correction.
+    const int f = Rules.RootOrderRule == 0 ? Cfg.SpeculativeFactor : 1;
+    const bool capturable = Rules.RootOrderRule != 2;
     MakeMove(i, LookPly);
     int s = EvaluatePosition();
     const uint8_t t = G.MoveTo[LookPly][i];
     const int moved = PT.PieceValue[G.SearchBoard[t]];
     const uint8_t* attackers = G.MoveFrom[AttackersPly];
     if (sideA) {
-        uint8_t last = GenerateSideBCapturesOnSquare(t, AttackersPly);
+        uint8_t last = capturable ? GenerateSideBCapturesOnSquare(t, AttackersPly) : NoMoves;
         if (last < NoMoves) {
             s -= Margins.RootCapturableFactor * f;
             int c = -Margins.RootCheapestAttackerStart;
@@ -44,7 +47,7 @@ int ScoreQuietMove(uint8_t i, bool sideA) {
         }
         if (CountAttacksBySideA(G.KingSquareB[LookPly + 1]) != 0) s += Margins.RootCheckFactor * f;
     } else {
-        uint8_t last = GenerateSideACapturesOnSquare(t, AttackersPly);
+        uint8_t last = capturable ? GenerateSideACapturesOnSquare(t, AttackersPly) : NoMoves;
         if (last < NoMoves) {
             s += Margins.RootCapturableFactor * f;
             int c = Margins.RootCheapestAttackerStart;
@@ -57,6 +60,17 @@ int ScoreQuietMove(uint8_t i, bool sideA) {
     }
     UnmakeMove(i, LookPly);
     return s;
+}
+
+// 1.8: a capture that gives check gains the check bonus too.
+int CaptureCheckBonus(uint8_t i, bool sideA) {
+    if (Rules.RootOrderRule != 2) return 0;
+    MakeMove(i, LookPly);
+    const bool check = sideA ? CountAttacksBySideA(G.KingSquareB[LookPly + 1]) != 0
+                             : CountAttacksBySideB(G.KingSquareA[LookPly + 1]) != 0;
+    UnmakeMove(i, LookPly);
+    if (!check) return 0;
+    return sideA ? Margins.RootCheckFactor : -Margins.RootCheckFactor;
 }
 
 } // namespace
@@ -89,7 +103,8 @@ void OrderRootMoves() {
 
         int s;
         if (enemies[G.SearchBoard[to[i]]])
-            s = sideA ? Margins.RootCaptureScore - i : i - Margins.RootCaptureScore;
+            s = (sideA ? Margins.RootCaptureScore - i : i - Margins.RootCaptureScore) +
+                CaptureCheckBonus(uint8_t(i), sideA);
         else
             s = ScoreQuietMove(uint8_t(i), sideA);
         // Preferred moves; a later match wins.

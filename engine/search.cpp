@@ -2,8 +2,10 @@
 
 #include "engine/attacks.h"
 #include "engine/board.h"
+#include "engine/builds.h"
 #include "engine/clock.h"
 #include "engine/evaluate.h"
+#include "engine/evaluate18.h"
 #include "engine/gameend.h"
 #include "engine/hash.h"
 #include "engine/log.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -65,6 +68,7 @@ void MoveBestRootMoveToFront() {
         G.MoveFrom[1][0] = from;
         G.MoveTo[1][0] = to;
         G.MovePromotion[1][0] = promotion;
+        if (Rules.NoiseByRootMove) std::swap(RootNoise.Noise[0], RootNoise.Noise[best]);
     }
     Sr.RootBestIndex = 0;
 }
@@ -96,7 +100,7 @@ void RecentreRootWindow() {
     Sr.SearchBounds[2] = Sr.RootWindowHigh;
     Sr.SearchBounds[3] = Sr.RootWindowLow;
     Sr.BestScore[1] = -Scores.StartScore;
-    if (Sr.IterationDepth > 4) PrintThinkingLine();
+    if (Sr.IterationDepth > Rules.RecentrePrintAfter) PrintThinkingLine();
     Sr.WindowWidenings = 0;
     Sr.PreviousRootScore = SearchConsts.RootScoreMarker;
     MoveBestRootMoveToFront();
@@ -129,7 +133,8 @@ void HandleRootImprovement() {
             Sr.RootWindowLow = static_cast<int16_t>(score - 1);
             Sr.BestScore[1] = -Scores.StartScore;
             acted = true;
-        } else if (Sr.WindowRecentrings < SearchConsts.RecentreLimit) {
+        } else if (Sr.WindowRecentrings < SearchConsts.RecentreLimit &&
+                   Sr.IterationDepth > Rules.RecentreAfterDepth) {
             RecentreRootWindow();
             acted = true;
         }
@@ -146,7 +151,8 @@ void HandleRootImprovement() {
             Sr.SearchBounds[2] = static_cast<int16_t>(score);
             Sr.BestScore[1] = -Scores.StartScore;
             acted = true;
-        } else if (Sr.WindowRecentrings < SearchConsts.RecentreLimit) {
+        } else if (Sr.WindowRecentrings < SearchConsts.RecentreLimit &&
+                   Sr.IterationDepth > Rules.RecentreAfterDepth) {
             RecentreRootWindow();
             acted = true;
         }
@@ -154,10 +160,11 @@ void HandleRootImprovement() {
     if (acted) return;
 
     // A new best score inside the window: the remaining root moves get a null window above it.
-    Sr.RootWindowHigh = Sr.IterationDepth > 2 ? static_cast<int16_t>(score + 1) : Window;
+    Sr.RootWindowHigh =
+        Sr.IterationDepth > 2 || Rules.NullWindowAlways ? static_cast<int16_t>(score + 1) : Window;
     Sr.RootWindowLow = static_cast<int16_t>(score - 1);
     Sr.LastRootFail = 0;
-    Sr.PreviousRootScore = SearchConsts.RootScoreMarker;
+    if (!Rules.RootKeepsPreviousScore) Sr.PreviousRootScore = SearchConsts.RootScoreMarker;
     Sr.SearchBounds[2] = Sr.RootWindowHigh;
     if (Sr.IterationDepth > 2) PrintThinkingLine();
     Sr.WindowWidenings = 0;
@@ -181,6 +188,7 @@ bool SetUpSearchRoot() {
         Sr.PlyHashIndex[p] = 0;
         Sr.PlyHashCheck[p] = {0, 0};
         Sr.ExtensionEighths[p] = 0;
+        Sr.CheckExtensionCount[p] = 0;
     }
     Sr.RootBestIndex = 0;
     Sr.IterationDone = 0;
@@ -188,6 +196,7 @@ bool SetUpSearchRoot() {
     G.NullMoveFlag[0] = 0;
 
     CopyGameBoardToSearchBoard();
+    if (Rules.NoiseByRootMove) PrepareEvaluation18();
     G.CastlingRights[1] = G.CastlingRights[0];
     G.EnPassantFile[1] = G.EnPassantFile[0];
     G.CurrentMoveIndex[1] = 0;
@@ -276,7 +285,7 @@ bool SetUpSearchRoot() {
     G.KingSquareA[1] = G.KingSquareA[0];
     G.KingSquareB[1] = G.KingSquareB[0];
 
-    const int16_t rootCredit = G.InCheckA[1] ? 7 : 0;
+    const int16_t rootCredit = G.InCheckA[1] ? Rules.CheckCredit : 0;
     Sr.ExtensionEighths[0] = Sr.ExtensionEighths[1] = Sr.ExtensionEighths[2] = rootCredit;
 
     Sr.SearchBounds[2] = Window;
@@ -293,9 +302,16 @@ bool SetUpSearchRoot() {
     Sr.RootScore = EvaluatePosition();
     Sr.RootStaticScore = Sr.RootScore;
     WriteRootHeader(kept);
-    Sr.RootScore = -Scores.StartScore;
+    if (Rules.AspirateFirstIteration) {
+        // The earlier builds search the first iteration already in a window around the static score.
+        const int a = SearchConsts.AspirationBase + SearchConsts.AspirationFactor * Cfg.SpeculativeFactor;
+        Sr.SearchBounds[2] = Sr.SearchBounds[4] = Sr.RootWindowHigh = static_cast<int16_t>(Sr.RootScore + a);
+        Sr.SearchBounds[3] = Sr.RootWindowLow = static_cast<int16_t>(Sr.RootScore - a);
+    } else {
+        Sr.RootScore = -Scores.StartScore;
+    }
 
-    const char* header = "Ply Score  Time     Nodes      Best move and expected line";
+    const char* header = Rules.ThinkingHeader;
     const std::string dashes(60, '-');
     std::printf("%s\n%s\n", header, dashes.c_str());
     WriteLog(header);
@@ -327,12 +343,13 @@ void PauseForSpeedLimitation() {
 
 void FinishIteration() {
     const int depth = Sr.IterationDepth;
-    if (Tm.DepthLimit > 0 && Tm.DepthLimit == depth - 1) Sr.StopFlag = 1;
+    if (depth < Rules.EarlyPrintBelow) PrintThinkingLine();
+    if (Tm.DepthLimit > 0 && Tm.DepthLimit == depth - Rules.DepthLimitOffset) Sr.StopFlag = 1;
     if (G.LastMoveIndex[1] == 0 && depth == 4 && Tm.DepthLimit == 0 && Cfg.HumanBehaviour == 0)
         Sr.StopFlag = 1;
     const int score = Sr.RootScore;
-    if ((score < -Scores.MateBand && score + Window < depth) ||
-        (score > Scores.MateBand && Window - 1 - score < depth)) {
+    if ((score < -Scores.MateBand && score + Rules.MateStopLoss < depth) ||
+        (score > Scores.MateBand && Rules.MateStopWin - score < depth)) {
         const int wait = Cfg.HumanBehaviour == 1 ? SearchConsts.MateStopTimeHuman : SearchConsts.MateStopTime;
         if (Tm.ElapsedTime > wait) Sr.StopFlag = 1;
     }

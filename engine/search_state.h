@@ -27,7 +27,8 @@ struct SearchState {
     int16_t SearchBounds[PlyCount + 2]; // entries p, p + 1, p + 2 belong to the node at ply p
     uint8_t BestMoveFrom[PlyCount];
     uint8_t BestMoveTo[PlyCount];
-    int16_t ExtensionEighths[PlyCount];
+    int16_t ExtensionEighths[PlyCount];    // 1.8: ExtensionPlies, whole plies
+    uint8_t CheckExtensionCount[PlyCount]; // earlier builds: two-reply check extensions on the path
     int32_t PlyHashIndex[PlyCount];
     HashCheckPair PlyHashCheck[PlyCount];
     uint8_t ChildReturned[PlyCount];      // a child completed; its result is still to be looked at

@@ -4,6 +4,7 @@
 #include "engine/movegen.h"
 #include "engine/node.h"
 #include "engine/scores.h"
+#include "engine/search_rules.h"
 #include "engine/search_state.h"
 #include "engine/settings.h"
 #include "engine/state.h"
@@ -35,7 +36,7 @@ inline uint8_t MoverInCheck(uint8_t p) {
 
 // c(p): the extension credit in whole plies.
 inline int Credit(uint8_t p) {
-    return Sr.ExtensionEighths[p] / 8;
+    return ExtensionCredit(p);
 }
 
 // Pawns of the opponent on the opponent's seventh row of SearchBoard.
@@ -81,6 +82,15 @@ void GenerateRecaptures(uint8_t p) {
     const int margin = SearchConsts.RecaptureFactor * Cfg.SpeculativeFactor;
     const int best = Sr.BestScore[p];
     const uint8_t* board = G.SearchBoard;
+    if (Rules.DirectRecaptures) {
+        // The earlier builds: the list stays empty when even the capture cannot reach the bound.
+        const int reach = Rules.OnSquareBoundFactor * Cfg.SpeculativeFactor;
+        const bool hopeless = IsSideANode(p) ? best - v < b - reach : best - v > b + reach;
+        const uint8_t last =
+            IsSideANode(p) ? GenerateSideACapturesOnSquare(t, p) : GenerateSideBCapturesOnSquare(t, p);
+        G.LastMoveIndex[p] = hopeless ? NoMoves : last;
+        return;
+    }
     if (IsSideANode(p)) {
         const int promotionGain = PT.PieceValue[QueenA] - PT.PieceValue[PawnA];
         if (best - v > b - margin || (t >= 91 && (board[t - 9] == PawnA || board[t - 11] == PawnA) &&
@@ -116,7 +126,7 @@ bool ApplyFirstQuiescencePly(uint8_t p) {
         Sr.HashNoNullHint = 0;
         return true;
     }
-    if (check != 0) Sr.ExtensionEighths[p] += 7;
+    if (check != 0) Sr.ExtensionEighths[p] += Rules.CheckCredit;
     if (ProbeNode(p)) return true;
     GenerateNodeMoves(p);
     ApplyExtensions(p);
@@ -144,6 +154,28 @@ bool ApplyQuiescenceEvasions(uint8_t p) {
     return true;
 }
 
+// Rule Q3a: only recaptures on the last move's square this deep.
+bool RecapturesOnly(uint8_t p) {
+    const int d = Sr.IterationDepth, h = Sr.Horizon;
+    const bool deep = p >= d + 5 && p >= h + 4;
+    switch (Rules.RecaptureRule) {
+    case 1: return deep || p >= h + 5 || Cfg.StrengthLevel == 3;
+    case 2: return deep || Cfg.StrengthLevel == 3;
+    case 3: return deep;
+    default: return (p >= h + 3 && p >= Sr.BaseHorizon + 4 + Credit(p)) || Cfg.StrengthLevel == 3;
+    }
+}
+
+// Rule Q3b: checks against a null move of the opponent.
+bool ChecksAgainstNullMove(uint8_t p) {
+    if (p > Sr.IterationDepth || p > Sr.Horizon + 2 || !NullMoveByOpponent(p)) return false;
+    switch (Rules.NullCheckRule) {
+    case 1: return G.NullMoveFlag[Sr.NullMovePly] != 2 || p <= Sr.BaseHorizon + 2;
+    case 2: return Sr.BaseHorizon != Sr.IterationDepth;
+    default: return G.NullMoveFlag[Sr.NullMovePly] != 2 || p <= Sr.BaseHorizon + 2 + Credit(p);
+    }
+}
+
 // Rule Q3: stand pat, then recaptures, checks against a null move, or captures.
 void ApplyOrdinaryQuiescence(uint8_t p) {
     Sr.BestScore[p] = EvaluateAtNode(p);
@@ -151,17 +183,18 @@ void ApplyOrdinaryQuiescence(uint8_t p) {
     if (Reaches(p, Sr.BestScore[p], Sr.SearchBounds[p + 1])) return;
     if (Better(p, Sr.BestScore[p], Sr.SearchBounds[p + 2])) Sr.SearchBounds[p + 2] = Sr.BestScore[p];
 
-    const int credit = Credit(p);
-    if ((p >= Sr.Horizon + 3 && p >= Sr.BaseHorizon + 4 + credit) || Cfg.StrengthLevel == 3) {
+    if (RecapturesOnly(p)) {
         GenerateRecaptures(p);
-    } else if (p <= Sr.IterationDepth && p <= Sr.Horizon + 2 && NullMoveByOpponent(p) &&
-               (G.NullMoveFlag[Sr.NullMovePly] != 2 || p <= Sr.BaseHorizon + 2 + credit)) {
+    } else if (ChecksAgainstNullMove(p)) {
         // Rule Q4: checks against a null move.
         ComputeNodeHash(p);
         Sr.NodeRepetitions = 0;
         G.QuiescenceCheckFlag[p] = 1;
         if (ProbeNode(p)) return;
         GenerateChecks(p, 0);
+    } else if (Rules.CapturesFromMoveGenerator) {
+        const uint8_t t = ParentTarget(p);
+        G.LastMoveIndex[p] = IsSideANode(p) ? GenerateSideAMoves(p, t) : GenerateSideBMoves(p, t);
     } else {
         const uint8_t t = ParentTarget(p);
         G.LastMoveIndex[p] = IsSideANode(p) ? GenerateSideACaptures(p, t) : GenerateSideBCaptures(p, t);
@@ -172,15 +205,38 @@ void ApplyOrdinaryQuiescence(uint8_t p) {
 
 bool ApplyChecksPly(uint8_t p) {
     const int credit = Credit(p);
-    if (p != Sr.Horizon || MoverInCheck(p) != 0 || p < Sr.BaseHorizon + credit ||
-        OpponentPawnsOnSeventh(p) != 0)
+    if (Rules.ChecksPly == 2) return false; // 1.8 has no checks ply
+    if (Rules.ChecksPly == 1) {
+        // 2.1 and 2.0: only beyond an extension, and without the seventh-row exemption.
+        if (p != Sr.Horizon || MoverInCheck(p) != 0 || p <= Sr.BaseHorizon + credit) return false;
+    } else if (p != Sr.Horizon || MoverInCheck(p) != 0 || p < Sr.BaseHorizon + credit ||
+               OpponentPawnsOnSeventh(p) != 0) {
         return false;
+    }
     Sr.BestScore[p] = EvaluateAtNode(p);
     G.LastMoveIndex[p] = NoMoves;
     if (Reaches(p, Sr.BestScore[p], Sr.SearchBounds[p + 1])) return true;
     if (Better(p, Sr.BestScore[p], Sr.SearchBounds[p + 2])) Sr.SearchBounds[p + 2] = Sr.BestScore[p];
-    GenerateChecks(p, p == Sr.BaseHorizon + credit ? 1 : 0);
+    GenerateChecks(p, Rules.ChecksPly == 0 && p == Sr.BaseHorizon + credit ? 1 : 0);
     return true;
+}
+
+// The earlier builds' check extension: inside the nominal depth every check; beyond it a single
+// reply always, two or more only once on a path.
+static void ApplyOldCheckExtension(uint8_t p, int credit) {
+    const uint8_t d = Sr.IterationDepth;
+    int replies = 1;
+    if (p >= d || p > Sr.BaseHorizon)
+        replies = IsSideANode(p) ? CountSideALegalMoves() : CountSideBLegalMoves();
+    if (replies == 1 && p < d + SearchConsts.SingleReplyRange) {
+        Sr.Horizon = p + 1;
+        G.ExtensionFlag[p] = 1;
+    } else if (replies == 2 && Sr.CheckExtensionCount[p] < Sr.BothSidesHavePieces &&
+               (!Rules.CheckExtensionDepthCap || p < d + 2 + credit)) {
+        Sr.CheckExtensionCount[p] += 1;
+        Sr.Horizon = p + 1;
+        G.ExtensionFlag[p] = 1;
+    }
 }
 
 void ApplyNullMove(uint8_t p) {
@@ -189,7 +245,7 @@ void ApplyNullMove(uint8_t p) {
     if (p >= Sr.BaseHorizon || Sr.BaseHorizon != Sr.IterationDepth) return;
     if (G.LastMoveIndex[p] == NoMoves) return;
     if ((sideA ? Sr.NoNullMoveA : Sr.NoNullMoveB) != 0) return;
-    if (sideA ? bound >= Scores.MateBand : bound <= -Scores.MateBand) return;
+    if (sideA ? bound >= Rules.NullMateBand : bound <= -Rules.NullMateBand) return;
     if (MoverInCheck(p) != 0 || Sr.HashNoNullHint != 0) return;
     if (MoverPoints(p) <= 4) return;
     const int e = EvaluateAtNode(p);
@@ -200,7 +256,7 @@ void ApplyNullMove(uint8_t p) {
     G.LastMoveIndex[p] = 0;
     int horizon = Sr.IterationDepth - 1;
     if (p < Sr.BaseHorizon - 1) horizon -= 1;
-    const int lead = SearchConsts.NullExtraReductionFactor * Cfg.SpeculativeFactor;
+    const int lead = SearchConsts.NullExtraReductionFactor * Cfg.SpeculativeFactor + Rules.NullLeadExtra;
     if (p + 3 < Sr.BaseHorizon && (sideA ? e > bound + lead : e < bound - lead)) horizon -= 1;
     Sr.Horizon = static_cast<uint8_t>(horizon);
     G.NullMoveFlag[p] = 1;
@@ -212,7 +268,8 @@ void ApplyExtensions(uint8_t p) {
     if (p != Sr.Horizon || G.LastMoveIndex[p] == NoMoves || Cfg.StrengthLevel == 3) return;
     const bool sideA = IsSideANode(p);
     const int credit = Credit(p);
-    if (Sr.Horizon < Sr.BaseHorizon + credit) {
+    if (Sr.Horizon < Sr.BaseHorizon + ExtensionCreditForTest(p) &&
+        (!Rules.CappedCredit || p < Sr.IterationDepth + SearchConsts.SingleReplyRange)) {
         G.ExtensionFlag[p] = 1;
         Sr.Horizon = p + 1;
     }
@@ -223,6 +280,10 @@ void ApplyExtensions(uint8_t p) {
         G.ExtensionFlag[p] = 0;
     if (G.ExtensionFlag[p] != 1) return;
     G.ExtensionFlag[p] = 0;
+    if (Rules.OldCheckExtension) {
+        ApplyOldCheckExtension(p, credit);
+        return;
+    }
     if (p < Sr.BaseHorizon + 1 + credit && Sr.BothSidesHavePieces == 1) {
         Sr.Horizon = p + 1;
         G.ExtensionFlag[p] = 1;
@@ -234,8 +295,12 @@ void ApplyExtensions(uint8_t p) {
 }
 
 void ApplyMaterialCutoff(uint8_t p) {
-    if (p != Sr.BaseHorizon + Credit(p) - 1 || G.LastMoveIndex[p] == NoMoves || MoverInCheck(p) != 0) return;
-    if (G.NullMoveFlag[p] != 0 || G.NullMoveFlag[p - 1] != 0 || Cfg.NullMoveAllowed != 1) return;
+    if (Rules.MaterialCutoff == 2) return; // not in 1.8
+    const bool old = Rules.MaterialCutoff == 1;
+    if (p != (old ? Sr.Horizon : Sr.BaseHorizon + Credit(p) - 1) || G.LastMoveIndex[p] == NoMoves ||
+        MoverInCheck(p) != 0)
+        return;
+    if (G.NullMoveFlag[p] != 0 || (!old && G.NullMoveFlag[p - 1] != 0) || Cfg.NullMoveAllowed != 1) return;
     if (Sr.BaseHorizon != Sr.IterationDepth && G.NullMoveFlag[Sr.NullMovePly] == 2) return;
     if (OpponentPawnsOnSeventh(p) != 0) return;
     const int s = Cfg.SpeculativeFactor;
@@ -266,7 +331,7 @@ bool FinishNullMovePhase(uint8_t p) {
 
     if (G.NullMoveFlag[p] == 1) {
         const bool failed = !Reaches(p, Sr.BestScore[p], bound);
-        if (p + 3 < depth) {
+        if (p + Rules.VerificationPlies < depth) {
             G.LastMoveIndex[p] = Sr.SavedLastMoveIndex[p];
             Sr.LegalMovesLeft[p] = G.LastMoveIndex[p];
             noMove();

@@ -1,5 +1,6 @@
 #include "engine/tables.h"
 
+#include "engine/builds.h"
 #include "engine/scores.h"
 
 namespace {
@@ -137,8 +138,8 @@ void BuildSquareTables() {
         rook[8 * r + 3] = rook[8 * r + 4] = 2;
         rook[8 * r + 2] = rook[8 * r + 5] = 1;
     }
-    for (int f = 0; f < 8; ++f) rook[40 + f] += 1;
-    for (int f = 0; f < 8; ++f) rook[48 + f] = 7;
+    for (int f = 0; f < 8; ++f) rook[40 + f] += Rules.RookRow5Extra;
+    for (int f = 0; f < 8; ++f) rook[48 + f] = Rules.RookRow6;
 
     int16_t* bishop = PT.BishopSquareTable;
     for (int i = 0; i < 8; ++i) {
@@ -155,12 +156,13 @@ void BuildSquareTables() {
     for (int f = 0; f < 8; ++f) bishop[f] -= 6;
 
     int16_t* knight = PT.KnightSquareTable;
-    const int16_t rowBase[8] = {-5, 0, 1, 2, 2, 3, 1, 0};
+    const int16_t rowBase[8] = {-5, 0, 1, 2, 2, Rules.KnightRow5Base, 1, 0};
     const int16_t fileBonus[8] = {0, 1, 2, 3, 3, 2, 1, 0};
     for (int r = 0; r < 8; ++r)
         for (int f = 0; f < 8; ++f) knight[8 * r + f] = static_cast<int16_t>(rowBase[r] + fileBonus[f]);
     knight[0] = knight[7] = -7;
-    knight[56] = knight[63] = -18;
+    knight[56] = knight[63] = Rules.KnightFarCorners;
+    if (!Rules.KnightTableCorrections) return; // the earlier builds correct these squares in the evaluation
     knight[18] += 1;
     knight[21] += 1;
     knight[16] -= 4;

@@ -2,6 +2,7 @@
 
 #include "engine/attacks.h"
 #include "engine/board.h"
+#include "engine/builds.h"
 #include "engine/clock.h"
 #include "engine/hash.h"
 #include "engine/log.h"
@@ -114,13 +115,13 @@ void PrintThinkingLine() {
 
     // Columns: depth, score, time, nodes.
     std::string line;
-    const int depth = Sr.IterationDepth - 1;
+    const int depth = Sr.IterationDepth - Rules.ThinkingDepthOffset;
     line += std::to_string(depth);
     line += depth < 10 ? "   " : "  ";
     int shown = Sr.RootScore == -1 ? 0 : Sr.RootScore;
     if (Cfg.Contempt != 0 && shown > -Margins.ThinkingContemptBand && shown < Margins.ThinkingContemptBand)
         shown -= Cfg.Contempt;
-    AppendColumn(line, std::to_string(shown), 7);
+    AppendColumn(line, std::to_string(shown), Rules.ThinkingScoreWidth);
     AppendColumn(line, std::to_string(Tm.ElapsedTime), 9);
     AppendColumn(line, std::to_string(Sr.NodeCount), 11);
 
@@ -147,14 +148,14 @@ void PrintThinkingLine() {
         marked = true;
     }
     int limit = Sr.IterationDepth + 14;
-    const int window = Scores.WindowLimit, band = Scores.MateBand;
+    const int window = Rules.ThinkingMateLimit, band = Scores.MateBand, base = Rules.ThinkingMateBase;
     if (!marked) {
         if (-window < score && score < -band) {
-            const int m = (score + window) / 2;
+            const int m = (score + base) / 2;
             limit = 2 * m + 1;
             line += " <M" + std::to_string(m) + ">";
         } else if (band < score && score < window) {
-            const int m = (window - score) / 2;
+            const int m = (base - score) / 2;
             limit = 2 * m;
             line += " <M" + std::to_string(m) + ">";
         }
@@ -166,7 +167,7 @@ void PrintThinkingLine() {
     WriteThinkingOutput(line);
     WriteLog(line);
     Sr.KibitzPv = line.size() > 32 ? line.substr(31) : std::string(); // from the 32nd character on
-    Sr.KibitzDepth = uint8_t(Sr.IterationDepth - 1);
+    Sr.KibitzDepth = uint8_t(Sr.IterationDepth - Rules.ThinkingDepthOffset);
 
     CopyPlayingSquares(G.SearchBoard, G.BackupBoard);
     G.Ply = keptPly;

@@ -1,5 +1,6 @@
 #include "engine/timelimit.h"
 
+#include "engine/builds.h"
 #include "engine/search_margins.h"
 #include "engine/search_state.h"
 #include "engine/settings.h"
@@ -46,6 +47,7 @@ int64_t AdjustLimit(int64_t limit) {
 } // namespace
 
 void ComputeTimeLimit() {
+    if (Rules.TimeLimit != nullptr) return Rules.TimeLimit(); // an earlier build's own limit
     if (Tm.ClockMode == 0) {
         Tm.TimeLimit = Tm.FixedMoveTime;
         return;

@@ -1,8 +1,11 @@
 #include "engine/console/startup.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/board.h"
+#include "engine/builds.h"
 #include "engine/clock.h"
 #include "engine/console/console_io.h"
 #include "engine/console/front_profile.h"
@@ -12,12 +15,14 @@
 #include "engine/settings.h"
 #include "engine/state.h"
 #include "engine/tables.h"
+#include "engine/timecontrol.h"
 
 namespace {
 
 constexpr int32_t EntriesPerMegabyte = 125000;
 constexpr int32_t MinHashEntries = 500000;
 constexpr int32_t DefaultHashEntries = 1000000;
+constexpr int32_t OldHashAnnounced = 75000; // the earlier builds announce more entries than they hold
 
 void WriteBanner() {
     for (int i = 0; i < Front.BannerLength; ++i) {
@@ -35,7 +40,7 @@ void SetDefaultSettings() {
     Cfg.LoggingOn = 0;
     Cfg.HumanBehaviour = 0;
     Cfg.NullMoveAllowed = 1;
-    Cfg.SpeculativeFactor = 2;
+    Cfg.SpeculativeFactor = Rules.SpeculativeDefault;
     Cfg.ResignThreshold = 0;
     Cfg.VaryMoves = 0;
     Cfg.StrengthLevel = 0;
@@ -67,6 +72,14 @@ void CheckBook() {
     Cfg.BookFound = 1;
     std::fclose(book);
     WriteLine(Front.BookPresent);
+}
+
+// 1.8 waits until more than 99 hundredths have passed since the clock started.
+void WaitOneSecond() {
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ReadClock();
+    } while (Tm.ElapsedTime <= 99);
 }
 
 } // namespace
@@ -108,9 +121,9 @@ void ApplyConfigurationLine(const std::string& read) {
     }
     if (StartsWith(line, "spe ")) {
         echo();
-        if (value == '1') Cfg.SpeculativeFactor = 4;
-        if (value == '2') Cfg.SpeculativeFactor = 6;
-        if (Cfg.SpeculativeFactor > 2)
+        if (value == '1') Cfg.SpeculativeFactor = Rules.SpeculativeOne;
+        if (value == '2') Cfg.SpeculativeFactor = Rules.SpeculativeTwo;
+        if (Cfg.SpeculativeFactor > Rules.SpeculativeDefault)
             WriteLine(std::string("Settings changed: Speculative style is turned on to setting ") + value);
     }
     if (StartsWith(line, "sol ")) {
@@ -132,7 +145,7 @@ void ApplyConfigurationLine(const std::string& read) {
     }
     if (StartsWith(line, "slw ")) {
         echo();
-        if (value >= '1' && value <= '3') {
+        if (value >= '1' && value <= '0' + Rules.StrengthLevels) {
             Cfg.StrengthLevel = static_cast<uint8_t>(value - '0');
             Cfg.SliceBudget = value == '1' ? 4999 : 499;
         }
@@ -147,14 +160,14 @@ void ApplyConfigurationLine(const std::string& read) {
             WriteLine("Settings changed: Vary moves with random values turned on.");
         }
     }
-    if (StartsWith(line, "kib ")) {
+    if (Rules.KibitzKey && StartsWith(line, "kib ")) {
         echo();
         if (value == '1' || value == '2') Cfg.KibitzMode = static_cast<uint8_t>(value - '0');
         if (Cfg.KibitzMode > 0)
             WriteLine("Settings changed: Kibitzing turned on to mode " + std::to_string(Cfg.KibitzMode));
     }
-    if (StartsWith(line, "vid ")) echo(); // read by the game program only
-    if (StartsWith(line, "ctf ")) {
+    if (Rules.VideoKey && StartsWith(line, "vid ")) echo(); // read by the game program only
+    if (Rules.ContemptKey && StartsWith(line, "ctf ")) {
         echo();
         static const int16_t contempt[6] = {10, 20, 50, -10, -20, -50};
         if (value >= '1' && value <= '6') Cfg.Contempt = contempt[value - '1'];
@@ -184,11 +197,18 @@ void ReadConfigurationFile() {
 bool StartUp() {
     WriteBanner();
     StartClock();
+    if (Rules.StartUpWait) WaitOneSecond();
     ReadConfigurationFile();
     SetHashSize();
     if (Cfg.StrengthLevel == 3) Cfg.NullMoveAllowed = 0;
-    WriteLine("Preparing " + std::to_string(static_cast<int64_t>(HT.HashEntryCount) * 8 / 1000000) +
-              " Mb for hashtables.. ");
+    const std::string megabytes = std::to_string(static_cast<int64_t>(HT.HashEntryCount) * 8 / 1000000);
+    if (Rules.OldHashSizing) {
+        WriteLine("Preparing " + megabytes + " Mb for hashtables... (" +
+                  std::to_string(HT.HashEntryCount + OldHashAnnounced) + " entries)");
+        HT.HashEntryCount -= EntriesPerMegabyte;
+    } else {
+        WriteLine("Preparing " + megabytes + " Mb for hashtables.. ");
+    }
     if (!AllocateHashTables()) {
         WriteLine("Not enough memory for the hashtables.");
         return false;
