@@ -1,6 +1,9 @@
 #include "engine/attacks.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/state.h"
 #include "engine/tables.h"
@@ -45,10 +48,24 @@ inline unsigned AttackSumA(int s) {
     return sum;
 }
 
-// Last square from 21 to 98 that holds `code`, or 0 (memrchr: the king test runs after every make).
+// Last square from 21 to 98 that holds `code`, or 0. The king test runs after every make: with SSE2
+// five 16-byte compares cover squares 21..100 (99 and 100 are border, never a piece).
 inline int FindLastSquare(uint8_t code) {
+#if defined(__SSE2__)
+    const uint8_t* b = G.SearchBoard + 21;
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
+    auto matches = [&](int offset) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + offset));
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))));
+    };
+    const uint64_t high = matches(64);
+    if (high) return 21 + 64 + 63 - __builtin_clzll(high);
+    const uint64_t low = matches(0) | matches(16) << 16 | matches(32) << 32 | matches(48) << 48;
+    return low ? 21 + 63 - __builtin_clzll(low) : 0;
+#else
     const void* found = memrchr(G.SearchBoard + 21, code, 78);
     return found ? int(static_cast<const uint8_t*>(found) - G.SearchBoard) : 0;
+#endif
 }
 
 // Walks the ray from `from` toward `to`; a hit needs empty squares in between.
