@@ -107,6 +107,49 @@ TEST(SearchSlices, SpeedLimitationPausesASecondPerSlice) {
     EXPECT_GE(Sr.LastPauseTime, 100 * (paused.Slices - 1));
 }
 
+struct PinnedCase {
+    const char* Name;
+    const char* Fen;
+    int Depth;
+    uint8_t StrengthLevel; // "slw 3" also switches null moves off
+    uint8_t NullMoveAllowed;
+    int64_t Nodes, QNodes;
+    int MaxDepth;
+    const char* Move;
+    int Score;
+};
+
+// The node counts of the whole engine at fixed depths: speed work must leave them alone.
+const PinnedCase PinnedCases[] = {
+    {"start", StartFen, 5, 0, 1, 8509, 3252, 13, "d2d4", 17},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 0, 1, 6273, 2001,
+     15, "e2a6", 28},
+    {"in check", "rnbqkbnr/ppp2ppp/8/1B1pp3/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 1 3", 5, 0, 1, 8344, 2270, 10,
+     "c7c6", 54},
+    {"promotion race", "8/2P5/8/8/8/8/5pk1/K7 w - - 0 1", 7, 0, 1, 30873, 605, 19, "c7c8q", -4},
+    {"solve mode", StartFen, 5, 0, 0, 14513, 1644, 15, "d2d4", 17},
+    {"speed level 3", StartFen, 5, 3, 0, 11156, 119, 7, "g1f3", -1},
+};
+
+TEST(SearchPins, NodeCountsAtFixedDepth) {
+    for (const PinnedCase& c : PinnedCases) {
+        SCOPED_TRACE(c.Name);
+        StartSearchEngine();
+        ASSERT_TRUE(SetUpSearchPosition(c.Fen));
+        Cfg.StrengthLevel = c.StrengthLevel;
+        Cfg.NullMoveAllowed = c.NullMoveAllowed;
+        ClockReadings = 0;
+        if (c.StrengthLevel > 0) SetTimeOfDaySource(SteppingTime); // the pause waits for the clock
+        const SearchRun run = RunSearch(c.Depth);
+        SetTimeOfDaySource(nullptr);
+        EXPECT_EQ(run.Nodes, c.Nodes);
+        EXPECT_EQ(run.QNodes, c.QNodes);
+        EXPECT_EQ(run.MaxDepth, c.MaxDepth);
+        EXPECT_EQ(run.Move, c.Move);
+        EXPECT_EQ(run.Score, c.Score);
+    }
+}
+
 struct ScoreCase {
     const char* Name;
     const char* Fen;
