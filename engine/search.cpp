@@ -73,7 +73,7 @@ void MoveBestRootMoveToFront() {
     Sr.RootBestIndex = 0;
 }
 
-int16_t WidenedBy(uint8_t widenings) {
+int WidenedBy(uint8_t widenings) {
     if (widenings == 0) return SearchConsts.WidenFirst;
     if (widenings == 1) return SearchConsts.WidenSecond;
     return 2 * Window; // clamps to the widest window

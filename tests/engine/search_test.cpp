@@ -210,6 +210,81 @@ TEST(SearchScores, SingleLegalMoveIsPlayedAfterDepthThree) {
     EXPECT_EQ(Sr.IterationDepth, 5); // the iteration with IterationDepth 4 was the last
 }
 
+struct RootEventCase {
+    const char* Name;
+    int Depth;
+    int16_t Low, High; // root window before the event
+    uint8_t LastFail, Widenings, Recentrings;
+    int16_t Score; // the improved score of the root's current move (index 3)
+    // After the event:
+    int16_t CurrentIndex, Bound2, Bound3, NewLow, NewHigh;
+    uint8_t NewLastFail, NewWidenings, NewRecentrings;
+    int16_t Best1;     // BestScore of the root
+    int16_t FrontFrom; // from-square at index 0 of the root list
+};
+
+// Root list: (31,41) (32,42) (33,43) (34,44) (35,45); the event comes from index 3.
+const RootEventCase RootEventCases[] = {
+    {"inside the window", 4, -20, 20, 0, 0, 0, 5, 3, 6, 5, 4, 6, 0, 0, 0, 5, 31},
+    {"inside, first iteration", 2, -30000, 30000, 0, 0, 0, 5, 3, 30000, 5, 4, 30000, 0, 0, 0, 5, 31},
+    {"fail high", 4, -20, 20, 0, 0, 0, 20, 2, 95, 20, 19, 95, 2, 1, 0, -31000, 31},
+    {"fail high again", 4, 19, 95, 2, 1, 0, 95, 2, 335, 95, 94, 335, 2, 2, 0, -31000, 31},
+    {"fail high, third time", 4, 94, 335, 2, 2, 0, 335, 2, 30000, 335, 334, 30000, 2, 3, 0, -31000, 31},
+    {"fail high near a mate", 4, 29900, 29940, 0, 0, 0, 29950, 2, 30000, 29950, 29949, 30000, 2, 1, 0, -31000,
+     31},
+    {"fail low", 4, -20, 20, 0, 0, 0, -20, 2, -20, -95, -95, -19, 1, 1, 0, -31000, 31},
+    {"fail low near a mate", 4, -29900, -29800, 0, 0, 0, -29950, 2, -29950, -30000, -30000, -29949, 1, 1, 0,
+     -31000, 31},
+    // A fail high after a fail low re-centres the window and restarts the list, best move first.
+    {"re-centring", 4, -95, -19, 1, 1, 0, -19, -1, 31, -69, -69, 31, 0, 0, 1, -31000, 34},
+    {"third re-centring", 4, -95, -19, 1, 1, 2, -19, -1, 781, -819, -819, 781, 0, 0, 3, -31000, 34},
+    {"last re-centring", 4, -95, -19, 1, 1, 7, -19, -1, 30000, -30000, -30000, 30000, 0, 0, 8, -31000, 34},
+    // After eight re-centrings an alternating fail is taken as a new best score.
+    {"no re-centring left", 4, -95, -19, 1, 1, 8, -19, 3, -18, -19, -20, -18, 0, 0, 8, -19, 31},
+};
+
+TEST(SearchRoot, RootEvents) {
+    StartSearchEngine();
+    ASSERT_TRUE(SetUpSearchPosition(StartFen));
+    for (const RootEventCase& c : RootEventCases) {
+        SCOPED_TRACE(c.Name);
+        G.LastMoveIndex[1] = 4;
+        for (int i = 0; i <= 4; ++i) {
+            G.MoveFrom[1][i] = static_cast<uint8_t>(31 + i);
+            G.MoveTo[1][i] = static_cast<uint8_t>(41 + i);
+        }
+        Sr.IterationDepth = static_cast<uint8_t>(c.Depth);
+        Sr.RootWindowLow = c.Low;
+        Sr.RootWindowHigh = c.High;
+        Sr.SearchBounds[2] = c.High;
+        Sr.SearchBounds[3] = c.Score;
+        Sr.LastRootFail = c.LastFail;
+        Sr.WindowWidenings = c.Widenings;
+        Sr.WindowRecentrings = c.Recentrings;
+        Sr.PreviousRootScore = 7;
+        G.CurrentMoveIndex[1] = 3;
+        Sr.BestScore[1] = c.Score;
+        testing::internal::CaptureStdout();
+        HandleRootImprovement();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Sr.RootScore, c.Score);
+        EXPECT_EQ(G.CurrentMoveIndex[1], c.CurrentIndex);
+        EXPECT_EQ(Sr.SearchBounds[2], c.Bound2);
+        EXPECT_EQ(Sr.SearchBounds[3], c.Bound3);
+        EXPECT_EQ(Sr.RootWindowLow, c.NewLow);
+        EXPECT_EQ(Sr.RootWindowHigh, c.NewHigh);
+        EXPECT_EQ(Sr.LastRootFail, c.NewLastFail);
+        EXPECT_EQ(Sr.WindowWidenings, c.NewWidenings);
+        EXPECT_EQ(Sr.WindowRecentrings, c.NewRecentrings);
+        EXPECT_EQ(Sr.BestScore[1], c.Best1);
+        EXPECT_EQ(G.MoveFrom[1][0], c.FrontFrom);
+        EXPECT_EQ(Sr.RootBestIndex, c.FrontFrom == 34 ? 0 : 3);
+        // The iteration's score marker is set by a score inside the window and by every re-centring.
+        const bool marked = c.NewLastFail == 0;
+        EXPECT_EQ(Sr.PreviousRootScore, marked ? 31000 : 7);
+    }
+}
+
 // With no legal move the root is never searched: the game-end test claims the result instead.
 TEST(SearchRoot, NoLegalMoveClaimsInsteadOfSearching) {
     struct {
