@@ -4,6 +4,7 @@
 
 #include "engine/attacks.h"
 #include "engine/board.h"
+#include "engine/builds.h"
 #include "engine/log.h"
 #include "engine/makemove.h"
 #include "engine/movegen.h"
@@ -85,15 +86,18 @@ void CheckGameEnd(bool sideA) {
     }
     if (G.HalfMoveClock > 99) Announce(DrawFiftyMoves);
     if (IsThirdRepetition()) Announce(DrawRepetition);
-    if (IsInsufficientMaterial()) Announce(DrawMaterial);
+    if (Rules.InsufficientMaterialClaim && IsInsufficientMaterial()) Announce(DrawMaterial);
 }
 
 } // namespace
 
 void AnnounceGameResult(GameResult result) {
-    std::printf("%s\n", Texts[result].Claim);
+    ResultTexts texts = Texts[result];
+    if (result == WhiteMated) texts = {Rules.MateClaimBlack, Rules.MateLogBlack}; // the build's wording
+    if (result == BlackMated) texts = {Rules.MateClaimWhite, Rules.MateLogWhite};
+    std::printf("%s\n", texts.Claim);
     std::fflush(stdout);
-    WriteLog(Texts[result].Log);
+    WriteLog(texts.Log);
 }
 
 void CheckGameEndSideB() {

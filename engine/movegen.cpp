@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/attacks.h"
+#include "engine/builds.h"
 #include "engine/movegen_captures.h"
 #include "engine/search_margins.h"
 #include "engine/state.h"
@@ -328,7 +329,7 @@ template <class S> struct Order {
             const int scanned = last;
             for (int i = 0; i <= scanned; ++i) {
                 bool promotes = b[from[i]] == S::Pawn && (IsA ? to[i] > 90 : to[i] < 29);
-                if (!promotes || last >= 246) continue;
+                if (!promotes || last >= 246 || Rules.QueenPromotionOnly) continue;
                 for (uint8_t piece : {S::Knight, S::Rook, S::Bishop}) {
                     ++last;
                     from[last] = from[i];

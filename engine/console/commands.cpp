@@ -4,6 +4,7 @@
 
 #include "engine/attacks.h"
 #include "engine/board.h"
+#include "engine/builds.h"
 #include "engine/clock.h"
 #include "engine/console/console_io.h"
 #include "engine/console/front_profile.h"
@@ -17,6 +18,7 @@
 #include "engine/settings.h"
 #include "engine/state.h"
 #include "engine/timecontrol.h"
+#include "engine/undo.h"
 
 namespace {
 
@@ -192,12 +194,13 @@ void SetUpPosition() {
     column += 2;
     const uint8_t* b = G.GameBoard;
     uint8_t rights = 0;
+    const bool any = Rules.CastlingFromFenOnly; // 2.0 takes the letters without looking at the board
     for (; static_cast<size_t>(column) <= line.size() && line[column - 1] != ' '; ++column) {
         switch (line[column - 1]) {
-        case 'K': rights |= b[95] == KingB && b[98] == RookB ? 1 : 0; break;
-        case 'Q': rights |= b[95] == KingB && b[91] == RookB ? 2 : 0; break;
-        case 'k': rights |= b[25] == KingA && b[28] == RookA ? 4 : 0; break;
-        case 'q': rights |= b[25] == KingA && b[21] == RookA ? 8 : 0; break;
+        case 'K': rights |= any || (b[95] == KingB && b[98] == RookB) ? 1 : 0; break;
+        case 'Q': rights |= any || (b[95] == KingB && b[91] == RookB) ? 2 : 0; break;
+        case 'k': rights |= any || (b[25] == KingA && b[28] == RookA) ? 4 : 0; break;
+        case 'q': rights |= any || (b[25] == KingA && b[21] == RookA) ? 8 : 0; break;
         default: break;
         }
     }
@@ -257,6 +260,7 @@ void HandleCommand() {
         NewGame();
     }
     if (line == "hint") WriteLine("Hint: " + G.HintText);
+    if (line == "undo" && Rules.HasUndo) TakeBackHalfMove();
     if (line == "huh" && Front.HasHelp) {
         WriteLine("");
         for (const char* help : HelpLines) WriteLine(help);
@@ -309,7 +313,7 @@ void ApplyUserMove(uint8_t side) {
     if (ColumnChar(text, 3) == '=' || ColumnChar(text, 4) == '=' || ColumnChar(text, 5) == '=') {
         Cfg.PromotionLetter = 'Q';
         uint8_t code = 0;
-        switch (ColumnChar(line, 5)) {
+        switch (Rules.QueenPromotionOnly ? 'q' : ColumnChar(line, 5)) { // 1.8 knows only queens
         case 'r':
         case 'R':
             Cfg.PromotionLetter = 'R';
@@ -336,6 +340,7 @@ void ApplyUserMove(uint8_t side) {
     }
     WriteAndLog("Found usermove : " + text);
 
+    SaveUndoPoint();
     ++G.HalfMoveClock;
     const uint8_t moving = G.GameBoard[from], target = G.GameBoard[to];
     if (sideB ? (moving == PawnB || target < EmptySquare) : (moving == PawnA || target > EmptySquare))

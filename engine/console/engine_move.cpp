@@ -4,6 +4,7 @@
 
 #include "engine/attacks.h"
 #include "engine/board.h"
+#include "engine/builds.h"
 #include "engine/console/console_io.h"
 #include "engine/gameend.h"
 #include "engine/hash.h"
@@ -14,6 +15,7 @@
 #include "engine/settings.h"
 #include "engine/state.h"
 #include "engine/timecontrol.h"
+#include "engine/undo.h"
 
 namespace {
 
@@ -24,12 +26,13 @@ void PrintStatistics(std::string& npsText) {
     int64_t q = 0;
     if (n > 100) {
         q = Sr.QNodeCount / (n / 100);
-        line += "  (q-nodes:" + std::to_string(q) + "% max depth:" + std::to_string(Sr.MaxDepthReached) + ")";
+        line +=
+            Rules.QNodesText + std::to_string(q) + "% max depth:" + std::to_string(Sr.MaxDepthReached) + ")";
     }
     WriteLine(line);
     WriteLog("Total nodes: " + std::to_string(n));
     WriteLog("n/sec: " + std::to_string(rate));
-    if (n > 100) WriteLog("q-nodes: " + std::to_string(q) + "%");
+    if (n > 100) WriteLog(Rules.QNodesLog + std::to_string(q) + "%");
     WriteLog("Max depth: " + std::to_string(Sr.MaxDepthReached));
     npsText = std::to_string(rate).substr(0, 10);
 }
@@ -60,9 +63,24 @@ char PromotionLetter(uint8_t code) {
     }
 }
 
+// 2.1 and 2.0: depth, deepest ply, score, nodes, q-node share and speed on one line.
+void PrintOldKibitz(const std::string& npsText) {
+    const int64_t n = Sr.NodeCount;
+    // The share in percent; below 100 nodes the statistics' division by hundreds would divide by 0.
+    const int64_t q = n >= 100 ? Sr.QNodeCount / (n / 100) : n > 0 ? Sr.QNodeCount * 100 / n : 0;
+    WriteLine("tellics kibitz ply:" + std::to_string(Sr.KibitzDepth) +
+              "(mx:" + std::to_string(Sr.MaxDepthReached) + ") scr:" + KibitzScoreText(Sr.RootScore) +
+              " nodes:" + std::to_string(n) + " q:" + std::to_string(q) + "% nps:" + npsText);
+    if (Cfg.KibitzMode > 1) WriteLine("tellics kibitz pv: " + Sr.KibitzPv);
+}
+
 void PrintKibitz(const std::string& npsText) {
     if (Sr.FoundInBook) {
         WriteLine("tellics kibitz Found in openingbook.");
+        return;
+    }
+    if (!Rules.DepthKibitzLine) {
+        PrintOldKibitz(npsText);
         return;
     }
     WriteLine("tellics kibitz depth:" + std::to_string(Sr.KibitzDepth) +
@@ -118,11 +136,13 @@ void PlayEngineMove() {
     }
     if (G.ForceMode == 0) {
         std::string line = "move " + MoveToCoordinates(from, to);
-        if (G.GameBoard[from] == PawnA && to >= 91) line += PromotionLetter(G.MovePromotion[1][index]);
+        if (Rules.PromotionLetterInMove && G.GameBoard[from] == PawnA && to >= 91)
+            line += PromotionLetter(G.MovePromotion[1][index]);
         WriteLine(line);
     }
     if (Cfg.KibitzMode != 0) PrintKibitz(npsText);
 
+    SaveUndoPoint();
     MakeOnGamePosition(index);
     CheckGameEndSideB();
     if (Cfg.ConsoleMode == 1) {
