@@ -6,6 +6,7 @@
 
 #include "engine/attacks.h"
 #include "engine/board.h"
+#include "engine/checked_io.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/makemove.h"
@@ -34,6 +35,7 @@ bool OpenBook() {
     Bk.Book.close();
     Bk.Book.clear();
     Bk.Book.open(Cfg.ConfigFile, std::ios::binary);
+    CheckFileOperation(bool(Bk.Book), Cfg.ConfigFile);
     Bk.BookAtEnd = !Bk.Book || Bk.Book.peek() == EOF;
     return bool(Bk.Book);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/checked_io.h"
 #include "engine/settings.h"
 #include "engine/state.h"
 
@@ -37,11 +38,11 @@ template <typename Emit> void EmitBoard(Emit emit) {
 void WriteLog(const std::string& line) {
     if (Cfg.LoggingOn != 1) return;
     std::FILE* file = std::fopen(Cfg.LogFile.c_str(), "a");
+    CheckFileOperation(file != nullptr, Cfg.LogFile);
     if (!file) return;
     const std::string cut = line.substr(0, 255);
-    std::fputs(cut.c_str(), file);
-    std::fputc('\n', file);
-    std::fclose(file);
+    const bool written = std::fputs(cut.c_str(), file) >= 0 && std::fputc('\n', file) != EOF;
+    CheckFileOperation(std::fclose(file) == 0 && written, Cfg.LogFile);
 }
 
 void PrintBoard() {

@@ -6,6 +6,7 @@
 
 #include "engine/board.h"
 #include "engine/builds.h"
+#include "engine/checked_io.h"
 #include "engine/clock.h"
 #include "engine/console/console_io.h"
 #include "engine/console/front_profile.h"
@@ -87,6 +88,7 @@ void WaitOneSecond() {
 void CreateLogFile() {
     Cfg.LogFile = Front.LogFileName;
     std::FILE* log = std::fopen(Cfg.LogFile.c_str(), "w");
+    CheckFileOperation(log != nullptr, Cfg.LogFile);
     if (!log) return; // logging then simply writes nothing
     std::fputs(Front.LogHeader, log);
     std::fputs("\n-------------------------------------------------------\n", log);
