@@ -182,6 +182,26 @@ TEST(SearchScores, MatesAndDraws) {
     }
 }
 
+// A mate within the iteration depth ends the search at that iteration's end once a second (two in
+// human mode) has passed; without a depth or time limit nothing else would.
+TEST(SearchScores, FoundMateStopsTheSearchAfterASecond) {
+    for (uint8_t human : {0, 1}) {
+        SCOPED_TRACE(int(human));
+        StartSearchEngine();
+        ASSERT_TRUE(SetUpSearchPosition("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"));
+        Cfg.HumanBehaviour = human;
+        Tm.FixedMoveTime = 2000000000;
+        ClockReadings = 0;
+        SetTimeOfDaySource(SteppingTime);
+        const SearchRun run = RunSearch(0);
+        SetTimeOfDaySource(nullptr);
+        EXPECT_EQ(run.Move, "a1a8");
+        EXPECT_EQ(run.Score, 29998);
+        EXPECT_GT(Tm.ElapsedTime, human ? 200 : 100);
+        EXPECT_LT(Sr.IterationDepth, 20);
+    }
+}
+
 // The boxed king has one move at every turn; after the shuffle its only move repeats a position
 // for the third time.
 TEST(SearchScores, ForcedRepetitionIsADraw) {
