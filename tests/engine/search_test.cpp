@@ -162,6 +162,8 @@ const ScoreCase ScoreCases[] = {
     {"mate in 1", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 2, 29998, "a1a8"},
     {"mate in 2", "7k/8/5K2/8/8/8/8/1R6 w - - 0 1", 4, 29996, "f6g6"},
     {"mated in 1", "k7/8/1K6/8/8/8/8/7R b - - 0 1", 2, -29998, "a8b8"},
+    // The only legal move, f2, leaves White without one.
+    {"stalemate", "6bk/5p1p/5P1P/8/8/5p1p/7P/7K b - - 0 1", 2, 0, "f3f2"},
     // Fifty-move rule at the first reply: every quiet move of the rook or the king draws...
     {"fifty moves", "8/8/8/4k3/8/8/8/R3K3 w - - 99 80", 4, 0, ""},
     // ...but a capture resets the count and is searched.
