@@ -9,6 +9,7 @@ struct TacticCase {
     const char* Name;
     const char* Fen;
     const char* Move; // the best move, as Stockfish 15.1 finds it at depth 22
+    int Depth = 5;
 };
 
 const TacticCase Tactics[] = {
@@ -22,14 +23,16 @@ const TacticCase Tactics[] = {
     {"hanging queen", "r1b1kbnr/pppp1ppp/2n5/4p1q1/4P3/3P1N2/PPP2PPP/RNBQKB1R w KQkq - 0 1", "c1g5"},
     // Zugzwang: only a quiet king move keeps the squeeze; a null move would miss it unverified.
     {"zugzwang", "1q1k4/2Rr4/8/2Q3K1/8/8/8/8 w - - 0 1", "g5h6"},
+    // Only the rook stepping to f1 holds the draw.
+    {"rook against the pawns", "8/8/p1p5/1p5p/1P5p/8/PPP2K1p/4R1rk w - - 0 1", "e1f1", 10},
 };
 
-TEST(SearchTactics, BestMoveAtDepthFive) {
+TEST(SearchTactics, BestMoveAtAFixedDepth) {
     for (const TacticCase& c : Tactics) {
         SCOPED_TRACE(c.Name);
         StartSearchEngine();
         ASSERT_TRUE(SetUpSearchPosition(c.Fen));
-        EXPECT_EQ(RunSearch(5).Move, c.Move);
+        EXPECT_EQ(RunSearch(c.Depth).Move, c.Move);
     }
 }
 
