@@ -86,10 +86,7 @@ int16_t PawnScore18(const EvalScan& e) {
     const uint8_t checkByte = uint8_t((e.PawnCheckSum / 2048) % 256);
     const uint16_t checkWord = uint16_t(e.PawnCheckSum % 65536);
     if (cache.CheckWord[index] == checkWord && cache.CheckByte[index] == checkByte) return cache.Score[index];
-    PawnView a, b;
-    ViewSides(e, a, b);
-    const int c = G.BoardFlipped ? 5 : 2;
-    const int16_t score = int16_t(PawnTerms(a, b, c) - PawnTerms(b, a, c));
+    const int16_t score = ComputePawnScore18(e);
     cache.CheckWord[index] = checkWord;
     cache.CheckByte[index] = checkByte;
     cache.Score[index] = score;
@@ -311,6 +308,13 @@ int32_t CountPiecesA() {
 }
 
 } // namespace
+
+int16_t ComputePawnScore18(const EvalScan& e) {
+    PawnView a, b;
+    ViewSides(e, a, b);
+    const int c = G.BoardFlipped ? 5 : 2;
+    return int16_t(PawnTerms(a, b, c) - PawnTerms(b, a, c));
+}
 
 int16_t ComputeMaterialBalance18() {
     int32_t material = 0;

@@ -5,6 +5,9 @@
 
 // Score of SearchBoard for side A; never 0.
 int16_t EvaluatePosition18();
+struct EvalScan;
+// The pawn-structure sum of a scanned board (what the pawn cache holds), positive for side A.
+int16_t ComputePawnScore18(const EvalScan& e);
 // Material of GameBoard.
 int16_t ComputeMaterialBalance18();
 
