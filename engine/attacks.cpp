@@ -48,6 +48,40 @@ inline unsigned AttackSumA(int s) {
     return sum;
 }
 
+// The same terms as AttackSumB / AttackSumA, stopping at the first attacker: none of the terms is
+// negative and their sum stays below 256, so "sum != 0" is "some term != 0".
+inline bool AnyAttackB(int s) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t* king = PT.IsPieceKind[KindKingB];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightB];
+    if (king[b[s + 1]] | king[b[s - 10]] | king[b[s - 11]] | king[b[s - 9]] | king[b[s + 10]] |
+        king[b[s - 1]] | PT.KingOrPawnB[b[s + 11]] | PT.KingOrPawnB[b[s + 9]])
+        return true;
+    if (knight[b[s - 21]] | knight[b[s - 19]] | knight[b[s - 8]] | knight[b[s + 12]] | knight[b[s + 21]] |
+        knight[b[s + 19]] | knight[b[s + 8]] | knight[b[s - 12]])
+        return true;
+    return PT.QueenOrRookB[FirstPieceOnRay(s, -10)] | PT.QueenOrRookB[FirstPieceOnRay(s, 1)] |
+           PT.QueenOrRookB[FirstPieceOnRay(s, 10)] | PT.QueenOrRookB[FirstPieceOnRay(s, -1)] |
+           PT.QueenOrBishopB[FirstPieceOnRay(s, -11)] | PT.QueenOrBishopB[FirstPieceOnRay(s, -9)] |
+           PT.QueenOrBishopB[FirstPieceOnRay(s, 11)] | PT.QueenOrBishopB[FirstPieceOnRay(s, 9)];
+}
+
+inline bool AnyAttackA(int s) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t* king = PT.IsPieceKind[KindKingA];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightA];
+    if (king[b[s + 1]] | king[b[s - 10]] | king[b[s + 10]] | king[b[s - 1]] | king[b[s + 11]] |
+        king[b[s + 9]] | PT.KingOrPawnA[b[s - 11]] | PT.KingOrPawnA[b[s - 9]])
+        return true;
+    if (knight[b[s - 21]] | knight[b[s - 19]] | knight[b[s - 8]] | knight[b[s + 12]] | knight[b[s + 21]] |
+        knight[b[s + 19]] | knight[b[s + 8]] | knight[b[s - 12]])
+        return true;
+    return PT.QueenOrRookA[FirstPieceOnRay(s, -10)] | PT.QueenOrRookA[FirstPieceOnRay(s, 1)] |
+           PT.QueenOrRookA[FirstPieceOnRay(s, 10)] | PT.QueenOrRookA[FirstPieceOnRay(s, -1)] |
+           PT.QueenOrBishopA[FirstPieceOnRay(s, -11)] | PT.QueenOrBishopA[FirstPieceOnRay(s, -9)] |
+           PT.QueenOrBishopA[FirstPieceOnRay(s, 11)] | PT.QueenOrBishopA[FirstPieceOnRay(s, 9)];
+}
+
 // Last square from 21 to 98 that holds `code`, or 0. The king test runs after every make: with SSE2
 // five 16-byte compares cover squares 21..100 (99 and 100 are border, never a piece).
 inline int FindLastSquare(uint8_t code) {
@@ -108,16 +142,24 @@ uint8_t CountAttacksBySideA(uint8_t square) {
     return static_cast<uint8_t>(AttackSumA(square));
 }
 
+bool IsAttackedBySideB(uint8_t square) {
+    return AnyAttackB(square);
+}
+
+bool IsAttackedBySideA(uint8_t square) {
+    return AnyAttackA(square);
+}
+
 uint8_t IsSideAKingAttacked() {
     const int king = FindLastSquare(KingA);
     if (king == 0) return 1;
-    return static_cast<uint8_t>(AttackSumB(king)) != 0 ? 1 : 0;
+    return AnyAttackB(king) ? 1 : 0;
 }
 
 uint8_t IsSideBKingAttacked() {
     const int king = FindLastSquare(KingB);
     if (king == 0) return 1;
-    return static_cast<uint8_t>(AttackSumA(king)) != 0 ? 1 : 0;
+    return AnyAttackA(king) ? 1 : 0;
 }
 
 uint8_t IsPseudoLegalMoveSideA(uint8_t from, uint8_t to) {

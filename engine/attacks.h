@@ -4,6 +4,9 @@
 
 uint8_t CountAttacksBySideB(uint8_t square);
 uint8_t CountAttacksBySideA(uint8_t square);
+// CountAttacksBySideB(square) != 0 (and the twin), stopping at the first attacker found.
+bool IsAttackedBySideB(uint8_t square);
+bool IsAttackedBySideA(uint8_t square);
 uint8_t IsSideAKingAttacked();
 uint8_t IsSideBKingAttacked();
 uint8_t IsPseudoLegalMoveSideA(uint8_t from, uint8_t to);

@@ -1,6 +1,7 @@
 #include "engine/perft.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "engine/movegen.h"
 #include "engine/notation.h"
 #include "engine/state.h"
+#include "engine/tables.h"
 
 namespace {
 
@@ -102,6 +104,30 @@ void ScanKings(uint8_t ply) {
     }
 }
 
+// Set at the root: the search board holds exactly one king of each side. No make adds a king, so
+// while this holds a square holding the king's code is the only one, the square the king tests
+// would find; the per-ply king squares of the make routines point at it unless the king was taken.
+bool OneKingEach = false;
+
+bool HoldsOneKingEach() {
+    int kingsA = 0, kingsB = 0;
+    for (int sq = 21; sq <= 98; ++sq) {
+        kingsA += G.SearchBoard[sq] == KingA;
+        kingsB += G.SearchBoard[sq] == KingB;
+    }
+    return kingsA == 1 && kingsB == 1;
+}
+
+// IsSideAKingAttacked / IsSideBKingAttacked of the board made at `ply` (king squares of `ply`).
+template <bool A> inline uint8_t KingAttacked(uint8_t ply) {
+    if (OneKingEach) {
+        const uint8_t sq = A ? G.KingSquareA[ply] : G.KingSquareB[ply];
+        if (G.SearchBoard[sq] == (A ? KingA : KingB))
+            return (A ? IsAttackedBySideB(sq) : IsAttackedBySideA(sq));
+    }
+    return A ? IsSideAKingAttacked() : IsSideBKingAttacked();
+}
+
 bool SideAToMove() {
     return G.SideToMove != G.BoardFlipped;
 }
@@ -116,6 +142,41 @@ void SetUpRoot() {
     G.InCheckB[1] = IsSideBKingAttacked();
     G.NullMoveFlag[0] = 0;
     G.Ply = 1;
+    OneKingEach = HoldsOneKingEach();
+}
+
+// Direction of the line from one playing square to another (0 when they share no line).
+struct LineTable {
+    int8_t Dir[BoardSize][BoardSize];
+};
+
+constexpr LineTable MakeLineTable() {
+    LineTable t{};
+    const int dirs[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+    for (int from = 21; from <= 98; ++from) {
+        if (from % 10 == 0 || from % 10 == 9) continue;
+        for (int d : dirs)
+            for (int s = from + d; s >= 21 && s <= 98 && s % 10 != 0 && s % 10 != 9; s += d)
+                t.Dir[from][s] = int8_t(d);
+    }
+    return t;
+}
+
+constexpr LineTable Lines = MakeLineTable();
+
+// King test of the mover after a move that is neither a king move nor an en-passant capture, when
+// the mover was not in check and its king stands on `king`: before the move no term of the attack
+// sum around the king was set; the move only empties `from` and puts one of the mover's own pieces
+// on its target, so the one term that can now be set is the ray from the king through `from`.
+template <bool A> inline uint8_t OpenedLineAttacks(int king, int from) {
+    const int dir = Lines.Dir[king][from];
+    if (dir == 0) return 0;
+    const uint8_t* b = G.SearchBoard;
+    int s = king + dir;
+    while (b[s] == EmptySquare) s += dir;
+    const bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
+    if (A) return straight ? PT.QueenOrRookB[b[s]] : PT.QueenOrBishopB[b[s]];
+    return straight ? PT.QueenOrRookA[b[s]] : PT.QueenOrBishopA[b[s]];
 }
 
 // Paths of `depth` plies from the position at `ply`, whose in-check flags are set.
@@ -123,10 +184,21 @@ template <bool A> uint64_t CountPaths(uint8_t ply, int depth) {
     uint8_t last = A ? GenerateSideAMoves(ply, 0) : GenerateSideBMoves(ply, 0);
     if (last == NoMoves) return 0;
     SaveBoardAtPly(ply);
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t king = A ? G.KingSquareA[ply] : G.KingSquareB[ply];
+    const bool lineTest =
+        OneKingEach && (A ? G.InCheckA[ply] : G.InCheckB[ply]) == 0 && b[king] == (A ? KingA : KingB);
     uint64_t nodes = 0;
     for (int i = 0; i <= last; ++i) {
+        const uint8_t from = G.MoveFrom[ply][i], to = G.MoveTo[ply][i];
+        const uint8_t piece = b[from];
+        const bool enPassant = piece == (A ? PawnA : PawnB) && b[to] == EmptySquare && (to - from) % 10 != 0;
+        const bool shortcut = lineTest && piece != (A ? KingA : KingB) && !enPassant;
         MakeMoveFull(uint8_t(i), ply);
-        if ((A ? IsSideAKingAttacked() : IsSideBKingAttacked()) == 0) {
+        const uint8_t attacked =
+            shortcut ? OpenedLineAttacks<A>(king, from) : KingAttacked<A>(uint8_t(ply + 1));
+        assert(attacked == (A ? IsSideAKingAttacked() : IsSideBKingAttacked()));
+        if (attacked == 0) {
             if (depth == 1)
                 ++nodes;
             else {
@@ -134,10 +206,10 @@ template <bool A> uint64_t CountPaths(uint8_t ply, int depth) {
                 G.CurrentMoveIndex[ply] = int16_t(i);
                 if (A) {
                     G.InCheckA[ply + 1] = 0;
-                    G.InCheckB[ply + 1] = IsSideBKingAttacked();
+                    G.InCheckB[ply + 1] = KingAttacked<false>(uint8_t(ply + 1));
                 } else {
                     G.InCheckB[ply + 1] = 0;
-                    G.InCheckA[ply + 1] = IsSideAKingAttacked();
+                    G.InCheckA[ply + 1] = KingAttacked<true>(uint8_t(ply + 1));
                 }
                 nodes += CountPaths<!A>(uint8_t(ply + 1), depth - 1);
             }
