@@ -196,10 +196,10 @@ TEST(ConsoleSession, Commands) {
           "accepted done", "?", "undo", "", "e2e", "e2", "e2e9", "i2e4"},
          {}},
         {"hint after new", Join({{"new", "hint"}}), Join({NewGameLines, {"Hint: none"}})},
-        {"e2e4", {"e2e4"}, Join({{"Found usermove : e4      "}, afterE4})},
+        {"e2e4", {"force", "e2e4"}, Join({{"Found usermove : e4      "}, afterE4})},
         {"e2e5", {"e2e5"}, {"Illegal move: e2e5"}},
         {"move of the wrong side", {"e7e5"}, {"Illegal move: e7e5"}},
-        {"fifth character ignored", {"xboard", "e2e4x"}, Join({Features, {"Found usermove : e4      "}})},
+        {"fifth character ignored", {"xboard", "force", "e2e4x"}, Join({Features, {"Found usermove : e4      "}})},
         {"huh", {"huh"}, help},
         {"force: both sides",
          {"xboard", "force", "e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5c6", "d7c6"},
@@ -247,7 +247,7 @@ TEST(ConsoleSession, SetBoard) {
         {"white king missing", {"setboard k7/8/8/8/8/8/8/8 w - - 0 1"}, {"Illegal position"}},
         {"cut short", {"setboard rnbqkbnr/pppp"}, {"Illegal position"}},
         {"refused set-up keeps the game",
-         {"xboard", "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "e2e4"},
+         {"xboard", "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "force", "e2e4"},
          Join({Features, {"tellusererror Illegal position", "Found usermove : e4      "}})},
         {"under-promotion to a knight",
          {"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "e7e8n"},
@@ -363,7 +363,7 @@ TEST(ConsoleSession, SetUpPositionsNeverRepeatFalsely) {
 }
 
 TEST(ConsoleSession, GameStateAfterCommands) {
-    Session({"e2e4x", "quit"});
+    Session({"force", "e2e4x", "quit"});
     EXPECT_EQ(G.HalfMoveCount, 1);
     EXPECT_EQ(G.PlayedFrom[0], 85);
     EXPECT_EQ(G.PlayedTo[0], 65);
@@ -372,11 +372,11 @@ TEST(ConsoleSession, GameStateAfterCommands) {
     EXPECT_EQ(G.SideToMove, 1);
     EXPECT_EQ(G.EnPassantFile[0], NoEnPassant);
 
-    Session({"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "e7e8n", "quit"});
+    Session({"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "force", "e7e8n", "quit"});
     EXPECT_EQ(G.GameBoard[25], KnightB);
     EXPECT_EQ(G.PlayedPromotion[0], KnightB);
 
-    Session({"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "e7e8q", "quit"});
+    Session({"xboard", "setboard 8/4P3/8/8/8/8/1R6/K6k w - - 0 1", "force", "e7e8q", "quit"});
     EXPECT_EQ(G.GameBoard[25], QueenB);
     EXPECT_EQ(G.PlayedPromotion[0], QueenB);
 
