@@ -190,6 +190,40 @@ TEST(BuildSession, ConfigurationKeys) {
     EXPECT_EQ(HT.HashEntryCount, 375000);
 }
 
+// The engine's move and kibitz lines after a short search. 2.1 and 2.0 kibitz the "ply:" line
+// with the q-node share, which stays sound below 100 nodes (the statistics' figure divides by the
+// node count in hundreds); 1.8 sends a promotion without its letter and never kibitzes.
+TEST(BuildSession, MoveAndKibitzLines) {
+    struct Case {
+        const BuildProfile* Build;
+        const char* Fen;
+        Lines Expected; // the lines from "move" on, up to the quit path
+    };
+    const char* rook = "setboard 7k/8/8/8/8/8/8/K6R b - - 0 1";
+    const char* promotion = "setboard 7k/5K2/6P1/8/8/8/p7/8 b - - 0 1";
+    const Case cases[] = {
+        {&Build24, rook, {"move h8g7", "tellics kibitz depth:2 score:-5.92 nodes:32 nps:32 legalmoves:2"}},
+        {&Build21, rook, {"move h8g7", "tellics kibitz ply:2(mx:3) scr:-5.96 nodes:21 q:0% nps:21"}},
+        {&Build20, rook, {"move h8g7", "tellics kibitz ply:2(mx:3) scr:-5.96 nodes:21 q:0% nps:21"}},
+        {&Build21, promotion, {"move a2a1q", "tellics kibitz ply:2(mx:4) scr:9.25 nodes:22 q:0% nps:22"}},
+        {&Build18, promotion, {"move a2a1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fen);
+        BuildScope scope(*c.Build);
+        const char* file = c.Build == &Build18 ? "tarvenox.txt" : "TConfig.txt";
+        const Lines out =
+            CommandOutput(RunSession({"xboard", c.Fen, "sd 2", "go", "quit"}, {{file, "ht 4\nkib 1\n"}}));
+        Lines tail;
+        bool seen = false;
+        for (const std::string& line : out) {
+            if (line.rfind("move ", 0) == 0) seen = true;
+            if (seen && (line.rfind("move ", 0) == 0 || line.rfind("tellics", 0) == 0)) tail.push_back(line);
+        }
+        EXPECT_EQ(tail, c.Expected);
+    }
+}
+
 // Commands fed to the handler as the main loop feeds them; returns what they printed.
 std::string Feed(const std::vector<std::string>& lines) {
     testing::internal::CaptureStdout();
