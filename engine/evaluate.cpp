@@ -1,6 +1,8 @@
 #include "engine/evaluate.h"
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/builds.h"
 #include "engine/evaluate_pawns.h"
@@ -103,8 +105,16 @@ void ScanSearchBoard(EvalScan& e) {
     e.Noise = 0;
 
     const uint8_t* b = G.SearchBoard;
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
     for (int r = 0; r < 8; ++r) {
-        for (int f = 0; f < 8; ++f) {
+        // Only the row's squares that are not empty, in file order: a high bit per such byte.
+        uint64_t word;
+        std::memcpy(&word, b + MailboxOf(r, 0), 8);
+        const uint64_t x = word ^ (Ones * EmptySquare);
+        uint64_t occupied = (((x & Low7) + Low7) | x) & High;
+        while (occupied) {
+            const int f = std::countr_zero(occupied) >> 3;
+            occupied &= occupied - 1;
             const int sq = MailboxOf(r, f);
             const int s = 8 * r + f;
             const uint8_t c = b[sq];
