@@ -1,6 +1,7 @@
 // Reset, copy, save and turn of the game state.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 void CopyGameBoardToSearchBoard();
 void SaveBoardAtPly(uint8_t ply);
@@ -18,3 +19,13 @@ void RecordPlayedMove(uint8_t from, uint8_t to, uint8_t promotion);
 void SeedRandom(uint32_t seed);
 // Uniform integer 0..range-1.
 int RandomInt(int range);
+
+// The eight squares of a board row from `first` read as one word: the high bit of each byte that is
+// not the empty square (code 10). Byte k is the square first + k; no byte carries into the next.
+inline uint64_t NonEmptyBytes(const uint8_t* first) {
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    uint64_t word;
+    std::memcpy(&word, first, 8);
+    const uint64_t x = word ^ (Ones * 10);
+    return (((x & Low7) + Low7) | x) & High;
+}

@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
+#include "engine/board.h"
 #include "engine/builds.h"
 #include "engine/evaluate_pawns.h"
 #include "engine/evaluate_values.h"
@@ -105,13 +105,9 @@ void ScanSearchBoard(EvalScan& e) {
     e.Noise = 0;
 
     const uint8_t* b = G.SearchBoard;
-    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
     for (int r = 0; r < 8; ++r) {
-        // Only the row's squares that are not empty, in file order: a high bit per such byte.
-        uint64_t word;
-        std::memcpy(&word, b + MailboxOf(r, 0), 8);
-        const uint64_t x = word ^ (Ones * EmptySquare);
-        uint64_t occupied = (((x & Low7) + Low7) | x) & High;
+        // Only the row's squares that are not empty, in file order.
+        uint64_t occupied = NonEmptyBytes(b + MailboxOf(r, 0));
         while (occupied) {
             const int f = std::countr_zero(occupied) >> 3;
             occupied &= occupied - 1;
