@@ -56,7 +56,10 @@ for version in 2.4 2.1 2.0 1.8; do
         fi
         case "$white" in Tarvenox*) lost='0-1' ;; *) lost='1-0' ;; esac
         echo "tarvenox-$version as $([ "$lost" = 0-1 ] && echo White || echo Black): $result"
-        if grep -qiE 'illegal|false|time|crash|disconnect|exit|abort|forfeit' <<< "$result"; then
+        case "$white" in Tarvenox*) won='1-0' ;; *) won='0-1' ;; esac
+        # A bad ending counts unless fairymax caused it (the engine won by it).
+        if grep -qiE 'illegal|false|time|crash|disconnect|exit|abort|forfeit' <<< "$result" &&
+            ! grep -qE "$won *\$" <<< "$result"; then
             fail "game ended badly: $result"
         elif grep -qE '\* *$' <<< "$result"; then
             fail "game unfinished: $result"
