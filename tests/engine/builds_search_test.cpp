@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/board.h"
 #include "engine/builds.h"
 #include "engine/clock.h"
+#include "engine/evaluate.h"
 #include "engine/search.h"
 #include "engine/search_state.h"
+#include "engine/selective.h"
 #include "engine/settings.h"
 #include "engine/state.h"
 #include "engine/timecontrol.h"
@@ -173,6 +176,79 @@ TEST(BuildSearch, ThinkingHeaderAndColumns) {
         const std::string line = rest.substr(rest.rfind('\n') + 1);
         EXPECT_EQ(line.substr(c.TimeColumn, 2), "0 ") << line;
         EXPECT_EQ(line[c.TimeColumn - 1], ' ') << line;
+    }
+}
+
+// A side A node at ply 3 on the game position (side A, Black, a queen up), with an open window.
+void SetUpNode(const char* fen, uint8_t horizon, uint8_t baseHorizon) {
+    StartBuildEngine();
+    ASSERT_TRUE(SetUpSearchPosition(fen));
+    CopyGameBoardToSearchBoard();
+    const uint8_t p = 3;
+    G.Ply = p;
+    for (int q = 0; q <= p + 1; ++q) {
+        G.CastlingRights[q] = G.CastlingRights[0];
+        G.EnPassantFile[q] = NoEnPassant;
+        G.NullMoveFlag[q] = 0;
+        G.InCheckA[q] = G.InCheckB[q] = 0;
+        Sr.ExtensionEighths[q] = 0;
+    }
+    for (int sq = 21; sq <= 98; ++sq) {
+        if (G.SearchBoard[sq] == KingA) G.KingSquareA[p] = G.KingSquareA[p + 1] = uint8_t(sq);
+        if (G.SearchBoard[sq] == KingB) G.KingSquareB[p] = G.KingSquareB[p + 1] = uint8_t(sq);
+    }
+    Sr.IterationDepth = baseHorizon;
+    Sr.Horizon = horizon;
+    Sr.BaseHorizon = baseHorizon;
+    Sr.SearchBounds[p] = int16_t(-Scores.WindowLimit);
+    Sr.SearchBounds[p + 1] = 0;
+    Sr.SearchBounds[p + 2] = int16_t(-Scores.WindowLimit);
+    Sr.BestScore[p] = int16_t(-Scores.StartScore);
+}
+
+// 1.8 never searches a checks-only ply and never cuts a node by material alone; 2.1 and 2.0 meet the
+// checks ply only beyond an extension and cut by material at the horizon ply.
+TEST(BuildSelective, ChecksPlyAndMaterialCutoff) {
+    const char* queenUp = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQkq - 0 1";
+    struct Case {
+        const NamedBuild Build;
+        uint8_t Horizon, BaseHorizon;
+        bool ChecksPly;
+    };
+    const Case checks[] = {
+        {{"2.4", &Build24}, 3, 3, true},  {{"2.4", &Build24}, 3, 2, true}, {{"2.1", &Build21}, 3, 3, false},
+        {{"2.1", &Build21}, 3, 2, true},  {{"2.0", &Build20}, 3, 2, true}, {{"1.8", &Build18}, 3, 3, false},
+        {{"1.8", &Build18}, 3, 2, false},
+    };
+    for (const Case& c : checks) {
+        SCOPED_TRACE(std::string(c.Build.Name) + " horizon " + std::to_string(c.Horizon) + " base " +
+                     std::to_string(c.BaseHorizon));
+        BuildScope scope(*c.Build.Build);
+        SetUpNode(queenUp, c.Horizon, c.BaseHorizon);
+        testing::internal::CaptureStdout();
+        const bool applied = ApplyChecksPly(3);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(applied, c.ChecksPly);
+    }
+    struct CutCase {
+        const NamedBuild Build;
+        uint8_t Horizon, BaseHorizon;
+        bool Cut;
+    };
+    // 2.4 cuts one ply before the base horizon, 2.1 and 2.0 at the horizon, 1.8 never.
+    const CutCase cuts[] = {
+        {{"2.4", &Build24}, 4, 4, true},  {{"2.4", &Build24}, 3, 3, false}, {{"2.1", &Build21}, 3, 3, true},
+        {{"2.1", &Build21}, 4, 4, false}, {{"2.0", &Build20}, 3, 3, true},  {{"1.8", &Build18}, 3, 3, false},
+        {{"1.8", &Build18}, 4, 4, false},
+    };
+    for (const CutCase& c : cuts) {
+        SCOPED_TRACE(std::string(c.Build.Name) + " horizon " + std::to_string(c.Horizon));
+        BuildScope scope(*c.Build.Build);
+        SetUpNode(queenUp, c.Horizon, c.BaseHorizon);
+        G.LastMoveIndex[3] = 5; // a generated list
+        ApplyMaterialCutoff(3);
+        EXPECT_EQ(G.LastMoveIndex[3] == NoMoves, c.Cut);
+        if (c.Cut) EXPECT_EQ(Sr.BestScore[3], ComputeMaterialBalance());
     }
 }
 
