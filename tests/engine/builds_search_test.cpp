@@ -9,6 +9,7 @@
 #include "engine/builds.h"
 #include "engine/clock.h"
 #include "engine/evaluate.h"
+#include "engine/movegen.h"
 #include "engine/search.h"
 #include "engine/search_state.h"
 #include "engine/selective.h"
@@ -249,6 +250,42 @@ TEST(BuildSelective, ChecksPlyAndMaterialCutoff) {
         ApplyMaterialCutoff(3);
         EXPECT_EQ(G.LastMoveIndex[3] == NoMoves, c.Cut);
         if (c.Cut) EXPECT_EQ(Sr.BestScore[3], ComputeMaterialBalance());
+    }
+}
+
+// A check at ply 3 with four replies. Inside the nominal depth the earlier builds extend every
+// check; beyond it a check with two or more replies only once on a path (and 2.1 and 2.0 only up
+// to D + 2 + c(p)); 2.4 extends at its horizon whatever the path.
+TEST(BuildSelective, CheckExtensions) {
+    struct Case {
+        const NamedBuild Build;
+        uint8_t Depth;        // IterationDepth; the node is at its horizon, ply 3
+        uint8_t ChecksBefore; // CheckExtensionCount on the path
+        bool Extended;
+        uint8_t ChecksAfter;
+    };
+    const Case cases[] = {
+        {{"2.1", &Build21}, 5, 1, true, 1},  {{"2.1", &Build21}, 3, 0, true, 1},
+        {{"2.1", &Build21}, 3, 1, false, 1}, {{"2.0", &Build20}, 3, 1, false, 1},
+        {{"2.1", &Build21}, 1, 0, false, 0}, {{"1.8", &Build18}, 1, 0, true, 1},
+        {{"1.8", &Build18}, 3, 1, false, 1}, {{"2.4", &Build24}, 3, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Build.Name) + " D " + std::to_string(c.Depth) + " count " +
+                     std::to_string(c.ChecksBefore));
+        BuildScope scope(*c.Build.Build);
+        SetUpNode("1n2k3/8/8/8/8/8/8/4RK2 b - - 0 1", 3, 3);
+        Sr.IterationDepth = c.Depth;
+        Sr.NullMovePly = 1; // the last null move was side A's own
+        Sr.BothSidesHavePieces = 1;
+        Sr.NodeRepetitions = 0;
+        G.InCheckA[3] = 1;
+        Sr.CheckExtensionCount[3] = c.ChecksBefore;
+        G.LastMoveIndex[3] = GenerateSideAMoves(3, 0);
+        ApplyExtensions(3);
+        EXPECT_EQ(G.ExtensionFlag[3] == 1, c.Extended);
+        EXPECT_EQ(Sr.Horizon, c.Extended ? 4 : 3);
+        EXPECT_EQ(Sr.CheckExtensionCount[3], c.ChecksAfter);
     }
 }
 
