@@ -145,38 +145,14 @@ void SetUpRoot() {
     OneKingEach = HoldsOneKingEach();
 }
 
-// Direction of the line from one playing square to another (0 when they share no line).
-struct LineTable {
-    int8_t Dir[BoardSize][BoardSize];
-};
-
-constexpr LineTable MakeLineTable() {
-    LineTable t{};
-    const int dirs[8] = {1, -1, 10, -10, 9, -9, 11, -11};
-    for (int from = 21; from <= 98; ++from) {
-        if (from % 10 == 0 || from % 10 == 9) continue;
-        for (int d : dirs)
-            for (int s = from + d; s >= 21 && s <= 98 && s % 10 != 0 && s % 10 != 9; s += d)
-                t.Dir[from][s] = int8_t(d);
-    }
-    return t;
-}
-
-constexpr LineTable Lines = MakeLineTable();
-
 // King test of the mover after a move that is neither a king move nor an en-passant capture, when
 // the mover was not in check and its king stands on `king`: before the move no term of the attack
 // sum around the king was set; the move only empties `from` and puts one of the mover's own pieces
 // on its target, so the one term that can now be set is the ray from the king through `from`.
 template <bool A> inline uint8_t OpenedLineAttacks(int king, int from) {
-    const int dir = Lines.Dir[king][from];
+    const int dir = LineDirection(uint8_t(king), uint8_t(from));
     if (dir == 0) return 0;
-    const uint8_t* b = G.SearchBoard;
-    int s = king + dir;
-    while (b[s] == EmptySquare) s += dir;
-    const bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
-    if (A) return straight ? PT.QueenOrRookB[b[s]] : PT.QueenOrBishopB[b[s]];
-    return straight ? PT.QueenOrRookA[b[s]] : PT.QueenOrBishopA[b[s]];
+    return A ? RayAttackBySideB(uint8_t(king), dir) : RayAttackBySideA(uint8_t(king), dir);
 }
 
 // Paths of `depth` plies from the position at `ply`, whose in-check flags are set.

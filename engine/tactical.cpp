@@ -1,5 +1,7 @@
 #include "engine/tactical.h"
 
+#include <cassert>
+
 #include "engine/attacks.h"
 #include "engine/board.h"
 #include "engine/makemove.h"
@@ -37,6 +39,11 @@ struct TacticsA {
     static bool CanPush(int from) { return from > 80; }
     static uint8_t Generate(uint8_t ply, uint8_t square) { return GenerateSideAMoves(ply, square); }
     static uint8_t GivesCheck(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply]); }
+    static uint8_t EnemyKing(uint8_t ply) { return G.KingSquareB[ply]; }
+    static uint8_t RayTerm(uint8_t s, int dir) { return RayAttackBySideA(s, dir); }
+    static uint8_t StepTerm(uint8_t s, uint8_t from, uint8_t piece) {
+        return StepAttackBySideA(s, from, piece);
+    }
     static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply + 1]); }
     static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last) {
         return OrderSideACaptureList(ply, square, last);
@@ -66,6 +73,11 @@ struct TacticsB {
     static bool CanPush(int from) { return from < 39; }
     static uint8_t Generate(uint8_t ply, uint8_t square) { return GenerateSideBMoves(ply, square); }
     static uint8_t GivesCheck(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply]); }
+    static uint8_t EnemyKing(uint8_t ply) { return G.KingSquareA[ply]; }
+    static uint8_t RayTerm(uint8_t s, int dir) { return RayAttackBySideB(s, dir); }
+    static uint8_t StepTerm(uint8_t s, uint8_t from, uint8_t piece) {
+        return StepAttackBySideB(s, from, piece);
+    }
     static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply + 1]); }
     static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last) {
         return OrderSideBCaptureList(ply, square, last);
@@ -188,6 +200,15 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     return S::OrderCaptures(ply, square, n - 1);
 }
 
+// A move that changes only its two squares on the board (read before the move is made).
+template <class S> bool IsPlainMove(uint8_t piece, uint8_t from, uint8_t to) {
+    const int diff = to - from;
+    if (piece == S::King) return diff != 2 && diff != -2;
+    if (piece != S::Pawn) return true;
+    const bool promotes = S::IsA ? to > 90 : to < 29;
+    return !promotes && (diff % 10 == 0 || G.SearchBoard[to] != EmptySquare);
+}
+
 template <class S> void Checks(uint8_t mode) {
     const uint8_t p = G.Ply;
     SaveBoardAtPly(p);
@@ -201,10 +222,22 @@ template <class S> void Checks(uint8_t mode) {
 
     uint8_t* from = G.MoveFrom[p];
     uint8_t* to = G.MoveTo[p];
+    // While no term of the count on the enemy king is set, a plain move (no castling, en-passant
+    // capture or promotion) can set only the step term of its target and the lines through its squares.
+    const uint8_t king = S::EnemyKing(p);
+    const bool unattacked = S::GivesCheck(p) == 0;
+    auto line = [&](uint8_t sq) {
+        const int dir = LineDirection(king, sq);
+        return dir != 0 && S::RayTerm(king, dir) != 0;
+    };
     for (int i = last + 1; i <= k; ++i) {
+        const uint8_t f = from[i];
+        const uint8_t piece = G.SearchBoard[f];
+        const bool plain = unattacked && IsPlainMove<S>(piece, f, to[i]);
         MakeMove(uint8_t(i), p);
         const uint8_t t = to[i];
-        bool stays = S::GivesCheck(p) != 0;
+        bool stays = plain ? S::StepTerm(king, t, piece) != 0 || line(t) || line(f) : S::GivesCheck(p) != 0;
+        assert(stays == (S::GivesCheck(p) != 0));
         if (!stays && mode == 1)
             stays = t >= S::OwnSeventhFirst && t <= S::OwnSeventhFirst + 7 && G.SearchBoard[t] == S::Pawn;
         if (stays) {
