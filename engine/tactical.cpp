@@ -1,5 +1,6 @@
 #include "engine/tactical.h"
 
+#include <bit>
 #include <cassert>
 
 #include "engine/attacks.h"
@@ -150,9 +151,11 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     };
     auto scanRow = [&](int row) {
         int first = 21 + 10 * row;
-        for (int sq = first; sq <= first + 7; ++sq) {
+        uint64_t occupied = NonEmptyBytes(b + first);
+        while (occupied) {
+            const int sq = first + (std::countr_zero(occupied) >> 3);
+            occupied &= occupied - 1;
             uint8_t code = b[sq];
-            if (code == EmptySquare) continue;
             ++pieces;
             switch (code) {
             case S::King:
