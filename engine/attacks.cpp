@@ -102,32 +102,6 @@ inline int FindLastSquare(uint8_t code) {
 #endif
 }
 
-// Direction of the line from one playing square to another (0 when they share none).
-struct LineTable {
-    int8_t Dir[BoardSize][BoardSize];
-};
-
-constexpr bool IsPlaying(int s) {
-    return s >= 21 && s <= 98 && s % 10 != 0 && s % 10 != 9;
-}
-
-constexpr LineTable MakeLineTable() {
-    LineTable t{};
-    const int dirs[8] = {1, -1, 10, -10, 9, -9, 11, -11};
-    for (int from = 21; from <= 98; ++from) {
-        if (!IsPlaying(from)) continue;
-        for (int d : dirs)
-            for (int s = from + d; IsPlaying(s); s += d) t.Dir[from][s] = int8_t(d);
-    }
-    return t;
-}
-
-constexpr LineTable Lines = MakeLineTable();
-
-inline bool Straight(int dir) {
-    return dir == 1 || dir == -1 || dir == 10 || dir == -10;
-}
-
 // Walks the ray from `from` toward `to`; a hit needs empty squares in between.
 inline bool ReachesAlong(int from, int to, int dir) {
     const uint8_t* b = G.SearchBoard;
@@ -174,20 +148,6 @@ bool IsAttackedBySideB(uint8_t square) {
 
 bool IsAttackedBySideA(uint8_t square) {
     return AnyAttackA(square);
-}
-
-int LineDirection(uint8_t from, uint8_t to) {
-    return from < BoardSize && to < BoardSize ? Lines.Dir[from][to] : 0;
-}
-
-uint8_t RayAttackBySideB(uint8_t square, int dir) {
-    const uint8_t first = FirstPieceOnRay(square, dir);
-    return Straight(dir) ? PT.QueenOrRookB[first] : PT.QueenOrBishopB[first];
-}
-
-uint8_t RayAttackBySideA(uint8_t square, int dir) {
-    const uint8_t first = FirstPieceOnRay(square, dir);
-    return Straight(dir) ? PT.QueenOrRookA[first] : PT.QueenOrBishopA[first];
 }
 
 uint8_t StepAttackBySideB(uint8_t square, uint8_t from, uint8_t piece) {
