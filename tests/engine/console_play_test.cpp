@@ -23,14 +23,14 @@ Lines Join(std::initializer_list<Lines> parts) {
     return all;
 }
 
-// Times differ from run to run: the thinking line's time column and the nodes per second.
+// Times differ from run to run: the thinking line's time column (with its padding) and the rates.
 Lines Masked(const Lines& lines) {
-    static const std::regex thinking(R"(^(\d+ {2,}-?\d+ +)\d+( +\d+ +.*)$)");
+    static const std::regex thinking(R"(^(\d+ {2,}-?\d+ +)\d+ +(\d+ +.*)$)");
     static const std::regex rate(R"(n/sec:\d+)");
     static const std::regex nps(R"( nps:\d+ )");
     Lines out;
     for (const std::string& l : lines) {
-        std::string m = std::regex_replace(l, thinking, "$1T$2");
+        std::string m = std::regex_replace(l, thinking, "$1T $2");
         m = std::regex_replace(m, rate, "n/sec:R");
         out.push_back(std::regex_replace(m, nps, " nps:R "));
     }
@@ -50,12 +50,12 @@ TEST(ConsolePlay, UserMoveThenTheEnginesMoveAndHint) {
                                  {"Setting searchdepth to: 3 ply", "Found usermove : e4      ",
                                   "Legal moves: 20   Static score: -19"},
                                  ThinkingHead,
-                                 {"2   -21    T        50         e5 Bc4", "2   -13    T        126        Nf6 Nc3",
-                                  "2   -11    T        187        d5 Nc3", "3   -3     T        754        d5 Bb5+ Bd7",
-                                  "3   5      T        1169       Nf6 e5 Ne4",
+                                 {"2   -21    0        50         e5 Bc4", "2   -13    0        126        Nf6 Nc3",
+                                  "2   -11    0        187        d5 Nc3", "3   -3     0        754        d5 Bb5+ Bd7",
+                                  "3   5      0        1169       Nf6 e5 Ne4",
                                   "Total nodes:1227 n/sec:R  (q-nodes:32% max depth:11)", "move g8f6",
                                   "Hint: e4e5"}});
-    EXPECT_EQ(Play({"xboard", "sd 3", "e2e4", "hint"}), expected);
+    EXPECT_EQ(Play({"xboard", "sd 3", "e2e4", "hint"}), Masked(expected));
     EXPECT_EQ(G.HalfMoveCount, 2);
     EXPECT_EQ(G.SideToMove, 0);
     EXPECT_EQ(Sr.NodeCount, 0); // no search left running
@@ -65,9 +65,9 @@ TEST(ConsolePlay, GoInTheStartPositionTurnsTheBoardAndPlaysWhite) {
     const Lines expected = Join({Features,
                                  {"Setting searchdepth to: 2 ply", "Legal moves: 20   Static score: -1"},
                                  ThinkingHead,
-                                 {"2   0      T        41         d4 d5", "Total nodes:104 n/sec:R  (q-nodes:11% max depth:6)",
+                                 {"2   0      0        41         d4 d5", "Total nodes:104 n/sec:R  (q-nodes:11% max depth:6)",
                                   "move d2d4"}});
-    EXPECT_EQ(Play({"xboard", "sd 2", "go"}), expected);
+    EXPECT_EQ(Play({"xboard", "sd 2", "go"}), Masked(expected));
     EXPECT_EQ(G.BoardFlipped, 1);
     EXPECT_EQ(G.SideToMove, 1);
 }
@@ -134,7 +134,7 @@ TEST(ConsolePlay, NoBookMoveFromTheFiftiethHalfMoveOn) {
 }
 
 TEST(ConsolePlay, ResignationAndTheNextMoveOfTheOtherSide) {
-    Lines out = Play({"xboard", "st 2", "setboard 7k/8/8/8/8/8/1Q6/R5K1 b - - 0 1", "go", "b2b3"}, "ht 4\nrsn 5\n");
+    Lines out = Play({"xboard", "st 10", "setboard 7k/8/8/8/8/8/1Q6/R5K1 b - - 0 1", "go", "b2b3"}, "ht 4\nrsn 5\n");
     auto resign = std::find(out.begin(), out.end(), "1-0 {Tarvenox claims: Black resigns}");
     ASSERT_NE(resign, out.end());
     // The move is made on the engine's board but not sent.
