@@ -1,0 +1,257 @@
+#include "engine/attacks.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/state.h"
+#include "engine/tables.h"
+
+namespace {
+
+// First non-empty square from s along dir.
+inline uint8_t FirstPieceOnRay(int s, int dir) {
+    const uint8_t* b = G.SearchBoard;
+    s += dir;
+    while (b[s] == EmptySquare) s += dir;
+    return b[s];
+}
+
+inline unsigned AttackSumB(int s) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t* king = PT.IsPieceKind[KindKingB];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightB];
+    unsigned sum = king[b[s + 1]] + king[b[s - 10]] + king[b[s - 11]] + king[b[s - 9]] + king[b[s + 10]] +
+                   king[b[s - 1]] + PT.KingOrPawnB[b[s + 11]] + PT.KingOrPawnB[b[s + 9]];
+    sum += knight[b[s - 21]] + knight[b[s - 19]] + knight[b[s - 8]] + knight[b[s + 12]] + knight[b[s + 21]] +
+           knight[b[s + 19]] + knight[b[s + 8]] + knight[b[s - 12]];
+    sum += PT.QueenOrRookB[FirstPieceOnRay(s, -10)] + PT.QueenOrRookB[FirstPieceOnRay(s, 1)] +
+           PT.QueenOrRookB[FirstPieceOnRay(s, 10)] + PT.QueenOrRookB[FirstPieceOnRay(s, -1)];
+    sum += PT.QueenOrBishopB[FirstPieceOnRay(s, -11)] + PT.QueenOrBishopB[FirstPieceOnRay(s, -9)] +
+           PT.QueenOrBishopB[FirstPieceOnRay(s, 11)] + PT.QueenOrBishopB[FirstPieceOnRay(s, 9)];
+    return sum;
+}
+
+inline unsigned AttackSumA(int s) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t* king = PT.IsPieceKind[KindKingA];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightA];
+    unsigned sum = king[b[s + 1]] + king[b[s - 10]] + king[b[s + 10]] + king[b[s - 1]] + king[b[s + 11]] +
+                   king[b[s + 9]] + PT.KingOrPawnA[b[s - 11]] + PT.KingOrPawnA[b[s - 9]];
+    sum += knight[b[s - 21]] + knight[b[s - 19]] + knight[b[s - 8]] + knight[b[s + 12]] + knight[b[s + 21]] +
+           knight[b[s + 19]] + knight[b[s + 8]] + knight[b[s - 12]];
+    sum += PT.QueenOrRookA[FirstPieceOnRay(s, -10)] + PT.QueenOrRookA[FirstPieceOnRay(s, 1)] +
+           PT.QueenOrRookA[FirstPieceOnRay(s, 10)] + PT.QueenOrRookA[FirstPieceOnRay(s, -1)];
+    sum += PT.QueenOrBishopA[FirstPieceOnRay(s, -11)] + PT.QueenOrBishopA[FirstPieceOnRay(s, -9)] +
+           PT.QueenOrBishopA[FirstPieceOnRay(s, 11)] + PT.QueenOrBishopA[FirstPieceOnRay(s, 9)];
+    return sum;
+}
+
+// The same terms as AttackSumB / AttackSumA, stopping at the first attacker: none of the terms is
+// negative and their sum stays below 256, so "sum != 0" is "some term != 0".
+inline bool AnyAttackB(int s) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t* king = PT.IsPieceKind[KindKingB];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightB];
+    if (king[b[s + 1]] | king[b[s - 10]] | king[b[s - 11]] | king[b[s - 9]] | king[b[s + 10]] |
+        king[b[s - 1]] | PT.KingOrPawnB[b[s + 11]] | PT.KingOrPawnB[b[s + 9]])
+        return true;
+    if (knight[b[s - 21]] | knight[b[s - 19]] | knight[b[s - 8]] | knight[b[s + 12]] | knight[b[s + 21]] |
+        knight[b[s + 19]] | knight[b[s + 8]] | knight[b[s - 12]])
+        return true;
+    return PT.QueenOrRookB[FirstPieceOnRay(s, -10)] | PT.QueenOrRookB[FirstPieceOnRay(s, 1)] |
+           PT.QueenOrRookB[FirstPieceOnRay(s, 10)] | PT.QueenOrRookB[FirstPieceOnRay(s, -1)] |
+           PT.QueenOrBishopB[FirstPieceOnRay(s, -11)] | PT.QueenOrBishopB[FirstPieceOnRay(s, -9)] |
+           PT.QueenOrBishopB[FirstPieceOnRay(s, 11)] | PT.QueenOrBishopB[FirstPieceOnRay(s, 9)];
+}
+
+inline bool AnyAttackA(int s) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t* king = PT.IsPieceKind[KindKingA];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightA];
+    if (king[b[s + 1]] | king[b[s - 10]] | king[b[s + 10]] | king[b[s - 1]] | king[b[s + 11]] |
+        king[b[s + 9]] | PT.KingOrPawnA[b[s - 11]] | PT.KingOrPawnA[b[s - 9]])
+        return true;
+    if (knight[b[s - 21]] | knight[b[s - 19]] | knight[b[s - 8]] | knight[b[s + 12]] | knight[b[s + 21]] |
+        knight[b[s + 19]] | knight[b[s + 8]] | knight[b[s - 12]])
+        return true;
+    return PT.QueenOrRookA[FirstPieceOnRay(s, -10)] | PT.QueenOrRookA[FirstPieceOnRay(s, 1)] |
+           PT.QueenOrRookA[FirstPieceOnRay(s, 10)] | PT.QueenOrRookA[FirstPieceOnRay(s, -1)] |
+           PT.QueenOrBishopA[FirstPieceOnRay(s, -11)] | PT.QueenOrBishopA[FirstPieceOnRay(s, -9)] |
+           PT.QueenOrBishopA[FirstPieceOnRay(s, 11)] | PT.QueenOrBishopA[FirstPieceOnRay(s, 9)];
+}
+
+// Last square from 21 to 98 that holds `code`, or 0. The king test runs after every make: with SSE2
+// five 16-byte compares cover squares 21..100 (99 and 100 are border, never a piece).
+inline int FindLastSquare(uint8_t code) {
+#if defined(__SSE2__)
+    const uint8_t* b = G.SearchBoard + 21;
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
+    auto matches = [&](int offset) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + offset));
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))));
+    };
+    const uint64_t high = matches(64);
+    if (high) return 21 + 64 + 63 - __builtin_clzll(high);
+    const uint64_t low = matches(0) | matches(16) << 16 | matches(32) << 32 | matches(48) << 48;
+    return low ? 21 + 63 - __builtin_clzll(low) : 0;
+#else
+    const void* found = memrchr(G.SearchBoard + 21, code, 78);
+    return found ? int(static_cast<const uint8_t*>(found) - G.SearchBoard) : 0;
+#endif
+}
+
+// Walks the ray from `from` toward `to`; a hit needs empty squares in between.
+inline bool ReachesAlong(int from, int to, int dir) {
+    const uint8_t* b = G.SearchBoard;
+    int s = from + dir;
+    while (true) {
+        if (s == to) return true;
+        if (b[s] != EmptySquare) return false;
+        s += dir;
+    }
+}
+
+inline bool SliderReaches(int from, int to, bool straight, bool diagonal) {
+    if (to > from) {
+        return (diagonal && (ReachesAlong(from, to, 11) || ReachesAlong(from, to, 9))) ||
+               (straight && (ReachesAlong(from, to, 10) || ReachesAlong(from, to, 1)));
+    }
+    return (diagonal && (ReachesAlong(from, to, -11) || ReachesAlong(from, to, -9))) ||
+           (straight && (ReachesAlong(from, to, -10) || ReachesAlong(from, to, -1)));
+}
+
+inline bool KnightStep(int diff) {
+    return diff == -21 || diff == -19 || diff == -12 || diff == -8 || diff == 8 || diff == 12 || diff == 19 ||
+           diff == 21;
+}
+
+inline bool KingStep(int distance, int from, int home) {
+    return distance == 1 || distance == 9 || distance == 10 || distance == 11 ||
+           (distance == 2 && from == home);
+}
+
+} // namespace
+
+uint8_t CountAttacksBySideB(uint8_t square) {
+    return static_cast<uint8_t>(AttackSumB(square));
+}
+
+uint8_t CountAttacksBySideA(uint8_t square) {
+    return static_cast<uint8_t>(AttackSumA(square));
+}
+
+bool IsAttackedBySideB(uint8_t square) {
+    return AnyAttackB(square);
+}
+
+bool IsAttackedBySideA(uint8_t square) {
+    return AnyAttackA(square);
+}
+
+uint8_t StepAttackBySideB(uint8_t square, uint8_t from, uint8_t piece) {
+    switch (from - square) {
+    case 1:
+    case -10:
+    case -11:
+    case -9:
+    case 10:
+    case -1: return PT.IsPieceKind[KindKingB][piece];
+    case 11:
+    case 9: return PT.KingOrPawnB[piece];
+    case -21:
+    case -19:
+    case -8:
+    case 12:
+    case 21:
+    case 19:
+    case 8:
+    case -12: return PT.IsPieceKind[KindKnightB][piece];
+    default: return 0;
+    }
+}
+
+uint8_t StepAttackBySideA(uint8_t square, uint8_t from, uint8_t piece) {
+    switch (from - square) {
+    case 1:
+    case -10:
+    case 10:
+    case -1:
+    case 11:
+    case 9: return PT.IsPieceKind[KindKingA][piece];
+    case -11:
+    case -9: return PT.KingOrPawnA[piece];
+    case -21:
+    case -19:
+    case -8:
+    case 12:
+    case 21:
+    case 19:
+    case 8:
+    case -12: return PT.IsPieceKind[KindKnightA][piece];
+    default: return 0;
+    }
+}
+
+uint8_t IsSideAKingAttacked() {
+    const int king = FindLastSquare(KingA);
+    if (king == 0) return 1;
+    return AnyAttackB(king) ? 1 : 0;
+}
+
+uint8_t IsSideBKingAttacked() {
+    const int king = FindLastSquare(KingB);
+    if (king == 0) return 1;
+    return AnyAttackA(king) ? 1 : 0;
+}
+
+uint8_t IsPseudoLegalMoveSideA(uint8_t from, uint8_t to) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t piece = b[from];
+    const uint8_t target = b[to];
+    if (piece >= 7 || target < 10 || target > 17) return 0;
+    const int diff = to - from;
+    const int distance = diff < 0 ? -diff : diff;
+    switch (piece) {
+    case KingA: return KingStep(distance, from, G.BoardFlipped == 0 ? 25 : 24);
+    case QueenA: return SliderReaches(from, to, true, true);
+    case RookA: return SliderReaches(from, to, true, false);
+    case BishopA: return SliderReaches(from, to, false, true);
+    case KnightA: return KnightStep(diff);
+    case PawnA:
+        if (diff == 10) return target == EmptySquare;
+        if (diff == 20) return from < 39 && target == EmptySquare && b[to - 10] == EmptySquare;
+        if (diff == 9 || diff == 11) {
+            if (PT.IsSideBPiece[target]) return 1;
+            return target == EmptySquare && from >= 61 && from <= 68 && G.EnPassantFile[G.Ply] == to % 10 - 1;
+        }
+        return 0;
+    default: return 0;
+    }
+}
+
+uint8_t IsPseudoLegalMoveSideB(uint8_t from, uint8_t to) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t piece = b[from];
+    const uint8_t target = b[to];
+    if (piece < 11 || piece > 17 || target >= 11) return 0;
+    const int diff = to - from;
+    const int distance = diff < 0 ? -diff : diff;
+    switch (piece) {
+    case KingB: return KingStep(distance, from, G.BoardFlipped == 0 ? 95 : 94);
+    case QueenB: return SliderReaches(from, to, true, true);
+    case RookB: return SliderReaches(from, to, true, false);
+    case BishopB: return SliderReaches(from, to, false, true);
+    case KnightB: return KnightStep(diff);
+    case PawnB:
+        if (diff == -10) return target == EmptySquare;
+        if (diff == -20) return from > 80 && target == EmptySquare && b[to + 10] == EmptySquare;
+        if (diff == -9 || diff == -11) {
+            if (PT.IsSideAPiece[target]) return 1;
+            return target == EmptySquare && from >= 51 && from <= 58 && G.EnPassantFile[G.Ply] == to % 10 - 1;
+        }
+        return 0;
+    default: return 0;
+    }
+}

@@ -1,0 +1,31 @@
+// Reset, copy, save and turn of the game state.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+void CopyGameBoardToSearchBoard();
+void SaveBoardAtPly(uint8_t ply);
+void RestoreBoardAtPly(uint8_t ply);
+uint8_t SwapPieceColour(uint8_t code);
+void TurnGame();
+void NewGame();
+// The console's announcements at the end of NewGame (start line, board, ready line, kibitz).
+void AnnounceNewGame();
+
+// Records a played half-move at HalfMoveCount and counts it; past the record's end only counts.
+void RecordPlayedMove(uint8_t from, uint8_t to, uint8_t promotion);
+
+// The program's one random generator.
+void SeedRandom(uint32_t seed);
+// Uniform integer 0..range-1.
+int RandomInt(int range);
+
+// The eight squares of a board row from `first` read as one word: the high bit of each byte that is
+// not the empty square (code 10). Byte k is the square first + k; no byte carries into the next.
+inline uint64_t NonEmptyBytes(const uint8_t* first) {
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    uint64_t word;
+    std::memcpy(&word, first, 8);
+    const uint64_t x = word ^ (Ones * 10);
+    return (((x & Low7) + Low7) | x) & High;
+}

@@ -1,0 +1,391 @@
+#include "engine/evaluate.h"
+
+#include <bit>
+#include <cstdlib>
+
+#include "engine/board.h"
+#include "engine/builds.h"
+#include "engine/evaluate_pawns.h"
+#include "engine/evaluate_values.h"
+#include "engine/search_state.h"
+#include "engine/settings.h"
+#include "engine/state.h"
+#include "engine/tables.h"
+
+namespace {
+
+// The returned value: 0 is kept for draws, so a total of 0 becomes -1.
+int16_t FinalValue(int32_t material, int32_t positional, int32_t factor) {
+    const int32_t total = material + positional * factor;
+    return total == 0 ? int16_t(-1) : int16_t(total);
+}
+
+int16_t FinalValue(const EvalScan& e) {
+    return FinalValue(e.Material, e.Positional, e.Factor);
+}
+
+// Squares passed along a ray, plus 2 when the ray ends on an enemy piece.
+template <bool SideB> inline int Walk(const uint8_t* b, int square, int step) {
+    int n = 0;
+    int t = square + step;
+    while (b[t] == EmptySquare) {
+        ++n;
+        t += step;
+    }
+    return n + 2 * (SideB ? PT.IsSideAPiece[b[t]] : PT.IsSideBPiece[b[t]]);
+}
+
+inline int DiagonalNeighbours(const uint8_t* b, int square) {
+    return PT.IsOccupied[b[square + 9]] + PT.IsOccupied[b[square + 11]] + PT.IsOccupied[b[square - 9]] +
+           PT.IsOccupied[b[square - 11]];
+}
+
+// Sum of PieceValue over the playing squares; counts the occupied ones.
+int32_t SumMaterial(int32_t& occupied) {
+    int32_t material = 0;
+    occupied = 0;
+    for (int r = 0; r < 8; ++r) {
+        const uint8_t* row = G.SearchBoard + MailboxOf(r, 0);
+        for (int f = 0; f < 8; ++f) {
+            material += PT.PieceValue[row[f]];
+            occupied += PT.IsOccupied[row[f]];
+        }
+    }
+    return material;
+}
+
+// Terms 1..4 of one rook on `file`, for its own side.
+int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, bool ownPawnsAdvanced,
+                  int hasQueen) {
+    const bool nearKing = std::abs(file - enemyKingFile) <= 1;
+    int v = 0;
+    if (nearKing) v += 1;
+    if (enemyPawns == 0) v += 1;
+    if (ownPawns == 0) {
+        v += 3;
+        if (nearKing) v += 2 * hasQueen + 1;
+    } else if (ownPawnsAdvanced) {
+        v += 1;
+    }
+    return v;
+}
+
+// Term 5: two rooks of a side on one row.
+int RookPairPenalty(int first, int second) {
+    if (RowOf(first) != RowOf(second)) return 0;
+    const int f1 = FileOf(first), f2 = FileOf(second);
+    int v = 0;
+    if ((f1 <= 3 && f2 <= 3) || (f1 >= 4 && f2 >= 4)) v += 1;
+    if (std::abs(f1 - f2) == 1 && f1 + f2 != 7) v += 1; // adjacent, but not the two centre files
+    return v;
+}
+
+// Cost of a piece standing in front of a pawn on its home square.
+int BlockedPawnCost(int file, bool knight) {
+    if (file == 3 || file == 4) return 11;
+    if (file == 0 || file == 7) return 2;
+    return knight ? 0 : 1;
+}
+
+} // namespace
+
+// Step 4: one pass over the 64 squares.
+void ScanSearchBoard(EvalScan& e) {
+    e.Positional = 0;
+    e.PointsA = e.PointsB = e.CountA = e.CountB = 0;
+    for (int f = 0; f < 8; ++f) e.PawnCountA[f] = e.PawnCountB[f] = 0;
+    e.PawnCheckSum = e.PawnIndexSum = 0;
+    e.PawnScore = 0;
+    e.KnightCountA = e.KnightCountB = e.BishopCountA = e.BishopCountB = e.RookCountA = e.RookCountB = 0;
+    e.QueenA = e.QueenB = 0;
+    e.HasQueenA = e.HasQueenB = 0;
+    // A missing king (never evaluated by the search) still reads a playing square.
+    e.KingA = e.KingB = MailboxOf(0, 0);
+    e.Mobility = 0;
+    e.Noise = 0;
+
+    const uint8_t* b = G.SearchBoard;
+    for (int r = 0; r < 8; ++r) {
+        // Only the row's squares that are not empty, in file order.
+        uint64_t occupied = NonEmptyBytes(b + MailboxOf(r, 0));
+        while (occupied) {
+            const int f = std::countr_zero(occupied) >> 3;
+            occupied &= occupied - 1;
+            const int sq = MailboxOf(r, f);
+            const int s = 8 * r + f;
+            const uint8_t c = b[sq];
+            switch (c) {
+            case PawnA:
+                ++e.CountA;
+                e.PawnRowsA[f][e.PawnCountA[f]++] = uint8_t(r);
+                e.PawnCheckSum += PT.SquareCheckKey[s];
+                e.PawnIndexSum += PT.SquareIndexKey[s];
+                e.Mobility += (b[sq + 10] == EmptySquare) +
+                              2 * (PT.IsSideBPiece[b[sq + 9]] + PT.IsSideBPiece[b[sq + 11]]);
+                e.Noise += G.NoiseTable[s];
+                break;
+            case KnightA:
+                e.PointsA += PT.PiecePointsA[c];
+                ++e.CountA;
+                e.Positional += PT.KnightSquareTable[s];
+                e.KnightsA[e.KnightCountA++] = uint8_t(sq);
+                e.Noise += G.NoiseTable[s];
+                break;
+            case BishopA:
+                e.PointsA += PT.PiecePointsA[c];
+                ++e.CountA;
+                e.Positional += PT.BishopSquareTable[s] - DiagonalNeighbours(b, sq);
+                e.BishopsA[e.BishopCountA++] = uint8_t(sq);
+                if (e.BishopCountA == 2) e.Positional += EvalValues.BishopPair;
+                e.Noise += G.NoiseTable[s];
+                break;
+            case RookA:
+                e.PointsA += PT.PiecePointsA[c];
+                ++e.CountA;
+                e.Positional += PT.RookSquareTable[s];
+                e.RooksA[e.RookCountA++] = uint8_t(sq);
+                e.Noise += G.NoiseTable[s];
+                break;
+            case QueenA:
+                e.PointsA += PT.PiecePointsA[c];
+                ++e.CountA;
+                e.QueenA = uint8_t(sq);
+                e.HasQueenA = 1;
+                e.Noise += G.NoiseTable[s];
+                break;
+            case KingA:
+                e.KingA = uint8_t(sq);
+                e.Noise += G.NoiseTable[s];
+                break;
+            case PawnB:
+                ++e.CountB;
+                e.PawnRowsB[f][e.PawnCountB[f]++] = uint8_t(r);
+                e.PawnCheckSum += 5 * PT.SquareCheckKey[s];
+                e.PawnIndexSum += 5 * PT.SquareIndexKey[s];
+                e.Mobility -= (b[sq - 10] == EmptySquare) +
+                              2 * (PT.IsSideAPiece[b[sq - 9]] + PT.IsSideAPiece[b[sq - 11]]);
+                e.Noise -= G.NoiseTable[s];
+                break;
+            case KnightB:
+                e.PointsB += PT.PiecePointsB[c];
+                ++e.CountB;
+                e.Positional -= PT.KnightSquareTable[63 - s];
+                e.KnightsB[e.KnightCountB++] = uint8_t(sq);
+                e.Noise -= G.NoiseTable[s];
+                break;
+            case BishopB:
+                e.PointsB += PT.PiecePointsB[c];
+                ++e.CountB;
+                e.Positional -= PT.BishopSquareTable[63 - s] - DiagonalNeighbours(b, sq);
+                e.BishopsB[e.BishopCountB++] = uint8_t(sq);
+                if (e.BishopCountB == 2) e.Positional -= EvalValues.BishopPair;
+                e.Noise -= G.NoiseTable[s];
+                break;
+            case RookB:
+                e.PointsB += PT.PiecePointsB[c];
+                ++e.CountB;
+                e.Positional -= PT.RookSquareTable[63 - s];
+                e.RooksB[e.RookCountB++] = uint8_t(sq);
+                e.Noise -= G.NoiseTable[s];
+                break;
+            case QueenB:
+                e.PointsB += PT.PiecePointsB[c];
+                ++e.CountB;
+                e.QueenB = uint8_t(sq);
+                e.HasQueenB = 1;
+                e.Noise -= G.NoiseTable[s];
+                break;
+            case KingB:
+                e.KingB = uint8_t(sq);
+                e.Noise -= G.NoiseTable[s];
+                break;
+            default: break;
+            }
+        }
+    }
+}
+
+// Step 9.
+void EvaluateMobility(EvalScan& e) {
+    static constexpr int KnightSteps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+    const uint8_t* b = G.SearchBoard;
+    int32_t mobility = e.Mobility;
+    int32_t cross = 0;
+    for (int i = 0; i < e.KnightCountA; ++i)
+        for (int step : KnightSteps) cross += PT.MoveKindA[b[e.KnightsA[i] + step]];
+    for (int i = 0; i < e.KnightCountB; ++i)
+        for (int step : KnightSteps) cross -= PT.MoveKindB[b[e.KnightsB[i] + step]];
+    for (int i = 0; i < e.BishopCountA; ++i) {
+        const int sq = e.BishopsA[i];
+        mobility +=
+            Walk<false>(b, sq, 11) + Walk<false>(b, sq, 9) + Walk<false>(b, sq, -11) + Walk<false>(b, sq, -9);
+    }
+    for (int i = 0; i < e.BishopCountB; ++i) {
+        const int sq = e.BishopsB[i];
+        mobility -=
+            Walk<true>(b, sq, 11) + Walk<true>(b, sq, 9) + Walk<true>(b, sq, -11) + Walk<true>(b, sq, -9);
+    }
+    for (int i = 0; i < e.RookCountA; ++i) {
+        const int sq = e.RooksA[i];
+        mobility += Walk<false>(b, sq, 10) + Walk<false>(b, sq, -10);
+        cross += Walk<false>(b, sq, 1) + Walk<false>(b, sq, -1);
+    }
+    for (int i = 0; i < e.RookCountB; ++i) {
+        const int sq = e.RooksB[i];
+        mobility -= Walk<true>(b, sq, 10) + Walk<true>(b, sq, -10);
+        cross -= Walk<true>(b, sq, 1) + Walk<true>(b, sq, -1);
+    }
+    mobility += cross / 2;
+    e.Material += (mobility * e.Factor) / 2;
+}
+
+// Step 10: the first two rooks of each side.
+void EvaluateRooks(EvalScan& e) {
+    const int kingFileA = FileOf(e.KingA), kingFileB = FileOf(e.KingB);
+    const int rooksA = e.RookCountA < 2 ? e.RookCountA : 2;
+    for (int i = 0; i < rooksA; ++i) {
+        const int f = FileOf(e.RooksA[i]);
+        const int own = e.PawnCountA[f];
+        const bool advanced = own > 0 && e.PawnRowsA[f][0] > 2;
+        e.Positional += RookFileTerms(f, kingFileB, own, e.PawnCountB[f], advanced, e.HasQueenA);
+    }
+    if (rooksA == 2) e.Positional -= RookPairPenalty(e.RooksA[0], e.RooksA[1]);
+
+    const int rooksB = e.RookCountB < 2 ? e.RookCountB : 2;
+    for (int i = 0; i < rooksB; ++i) {
+        const int f = FileOf(e.RooksB[i]);
+        const int own = e.PawnCountB[f];
+        const bool advanced = own > 0 && e.PawnRowsB[f][own - 1] < 5;
+        e.Positional -= RookFileTerms(f, kingFileA, own, e.PawnCountA[f], advanced, e.HasQueenB);
+    }
+    if (rooksB == 2) e.Positional += RookPairPenalty(e.RooksB[0], e.RooksB[1]);
+}
+
+// Step 11.
+void EvaluateDevelopment(EvalScan& e) {
+    const uint8_t* b = G.SearchBoard;
+    for (int f = 0; f < 8; ++f) {
+        const uint8_t blockerA = b[MailboxOf(2, f)];
+        if (b[MailboxOf(1, f)] == PawnA && PT.IsSideAPiece[blockerA] && blockerA != PawnA)
+            e.Positional -= BlockedPawnCost(f, blockerA == KnightA);
+        const uint8_t blockerB = b[MailboxOf(5, f)];
+        if (b[MailboxOf(6, f)] == PawnB && PT.IsSideBPiece[blockerB] && blockerB != PawnB)
+            e.Positional += BlockedPawnCost(f, blockerB == KnightB);
+    }
+
+    // The real c- and e-files.
+    const int c = G.BoardFlipped ? 5 : 2;
+    const int ef = G.BoardFlipped ? 3 : 4;
+    if (b[MailboxOf(1, c)] == PawnA && b[MailboxOf(2, c)] == KnightA) e.Positional -= 3;
+    if (b[MailboxOf(6, c)] == PawnB && b[MailboxOf(5, c)] == KnightB) e.Positional += 3;
+    if (e.HasQueenA && e.QueenA == MailboxOf(0, ef)) e.Positional -= 1;
+    if (e.HasQueenB && e.QueenB == MailboxOf(7, ef)) e.Positional += 1;
+
+    if (e.KingA == MailboxOf(0, 6) && b[MailboxOf(0, 7)] == RookA) e.Positional -= 7;
+    if (e.KingA == MailboxOf(0, 1) && b[MailboxOf(0, 0)] == RookA) e.Positional -= 7;
+    if (e.KingB == MailboxOf(7, 6) && b[MailboxOf(7, 7)] == RookB) e.Positional += 7;
+    if (e.KingB == MailboxOf(7, 1) && b[MailboxOf(7, 0)] == RookB) e.Positional += 7;
+}
+
+// Step 13: the side ahead is glad to see the other side's pieces go.
+void EvaluateTrade(EvalScan& e) {
+    const int16_t s = int16_t(RunningScore(e));
+    const int limit = EvalValues.TradeLimit;
+    if (s < -limit) return;
+    if (s <= -371)
+        e.Positional -= 21 - (2 * e.PointsA) / 3;
+    else if (s <= -251)
+        e.Positional -= 15 - e.PointsA / 2;
+    else if (s <= -62)
+        e.Positional -= 10 - e.PointsA / 3;
+    else if (s <= 61)
+        return;
+    else if (s <= 250)
+        e.Positional += 10 - e.PointsB / 3;
+    else if (s <= 370)
+        e.Positional += 15 - e.PointsB / 2;
+    else if (s <= limit)
+        e.Positional += 21 - (2 * e.PointsB) / 3;
+}
+
+int16_t ComputeMaterialBalance() {
+    int32_t occupied;
+    return int16_t(Cfg.Contempt + SumMaterial(occupied));
+}
+
+int16_t EvalShortPath(int16_t evalMaterial) {
+    const uint8_t* b = G.SearchBoard;
+    int32_t positional = 0;
+    int bishopsA = 0, bishopsB = 0;
+    for (int r = 0; r < 8; ++r) {
+        for (int f = 0; f < 8; ++f) {
+            const int s = 8 * r + f;
+            switch (b[MailboxOf(r, f)]) {
+            case KnightA: positional += PT.KnightSquareTable[s]; break;
+            case BishopA:
+                positional += PT.BishopSquareTable[s];
+                if (++bishopsA == 2) positional += EvalValues.BishopPair;
+                break;
+            case RookA: positional += PT.RookSquareTable[s]; break;
+            case KnightB: positional -= PT.KnightSquareTable[63 - s]; break;
+            case BishopB:
+                positional -= PT.BishopSquareTable[63 - s];
+                if (++bishopsB == 2) positional -= EvalValues.BishopPair;
+                break;
+            case RookB: positional -= PT.RookSquareTable[63 - s]; break;
+            default: break;
+            }
+        }
+    }
+    return FinalValue(evalMaterial, positional, Cfg.SpeculativeFactor);
+}
+
+int16_t EvaluatePosition() {
+    if (Rules.Evaluate != nullptr) return Rules.Evaluate(); // an earlier build's own evaluation
+    const int32_t factor = Cfg.SpeculativeFactor;
+    const int32_t lower = Sr.EvalBoundLower, upper = Sr.EvalBoundUpper;
+
+    // 1. Material.
+    int32_t occupied;
+    const int32_t material = Cfg.Contempt + SumMaterial(occupied);
+
+    // 2. First lazy exit on material alone.
+    int32_t margin = EvalValues.LazyMarginFactor * factor;
+    if (occupied < EvalValues.FewOccupied) margin += EvalValues.LazyMarginFewExtra;
+    if (upper <= material - margin || lower >= material + margin) return FinalValue(material, 0, factor);
+
+    // 3. The reduced evaluation of the weakest level.
+    if (Cfg.StrengthLevel == 3) return EvalShortPath(int16_t(material));
+
+    // 4. Board scan.
+    EvalScan e;
+    e.Material = material;
+    e.Factor = factor;
+    e.Occupied = occupied;
+    ScanSearchBoard(e);
+
+    // 5..7. Pawn structure, pawn endings, trapped bishops.
+    EvaluatePawnStructure(e);
+    EvaluatePawnEndings(e);
+    EvaluateTrappedBishops(e);
+
+    // 8. Second lazy exit.
+    if (occupied >= EvalValues.FewOccupied) {
+        const int32_t s = RunningScore(e);
+        const int32_t margin2 = EvalValues.SecondLazyFactor * factor;
+        if (upper <= s - margin2 || lower >= s + margin2) return FinalValue(e);
+    }
+
+    // 9..14.
+    EvaluateMobility(e);
+    EvaluateRooks(e);
+    if (e.PointsA > 8 && e.PointsB > 8) EvaluateDevelopment(e);
+    EvaluateKingSafety(e);
+    EvaluateTrade(e);
+    if (Cfg.VaryMoves == 1) e.Material += e.Noise;
+
+    // 15..16.
+    if (e.CountA + e.CountB >= EvalValues.EndgameUnits) return FinalValue(e);
+    EvaluateEndgame(e);
+    return FinalValue(e);
+}

@@ -1,0 +1,472 @@
+#include "engine/evaluate_pawns.h"
+
+#include <cstdlib>
+
+#include "engine/builds.h"
+#include "engine/evaluate_values.h"
+#include "engine/hash.h"
+#include "engine/state.h"
+#include "engine/tables.h"
+
+namespace {
+
+// One side's pawns by file, as advances (1 on the home row, 6 before promotion), most advanced
+// first; both sides' pawn terms are then written once.
+struct PawnView {
+    uint8_t Count[8];
+    uint8_t Advance[8][8];
+};
+
+void ViewSideA(const EvalScan& e, PawnView& v) {
+    for (int f = 0; f < 8; ++f) {
+        const int n = e.PawnCountA[f];
+        v.Count[f] = uint8_t(n);
+        for (int k = 0; k < n; ++k) v.Advance[f][k] = e.PawnRowsA[f][n - 1 - k];
+    }
+}
+
+void ViewSideB(const EvalScan& e, PawnView& v) {
+    for (int f = 0; f < 8; ++f) {
+        const int n = e.PawnCountB[f];
+        v.Count[f] = uint8_t(n);
+        for (int k = 0; k < n; ++k) v.Advance[f][k] = uint8_t(7 - e.PawnRowsB[f][k]);
+    }
+}
+
+inline bool HasPawns(const PawnView& v, int f) {
+    return f >= 0 && f < 8 && v.Count[f] > 0;
+}
+inline int LeastAdvance(const PawnView& v, int f) {
+    return v.Advance[f][v.Count[f] - 1];
+}
+
+// Pawn terms of one side, positive good for that side; `c` is the real c-file.
+int PawnTermsOfSide(const PawnView& own, const PawnView& enemy, int c) {
+    int v = 0;
+
+    // Centre and c-pawn.
+    for (int f = 3; f <= 4; ++f) {
+        for (int k = 0; k < own.Count[f]; ++k) {
+            const int a = own.Advance[f][k];
+            if (a == 3 || a == 4)
+                v += 6;
+            else if (a == 2)
+                v += 2;
+        }
+    }
+    for (int k = 0; k < own.Count[c]; ++k) {
+        const int a = own.Advance[c][k];
+        if (a == 3)
+            v += 2;
+        else if (a == 2)
+            v += 1;
+    }
+
+    // Islands and majorities, over the runs of files holding pawns.
+    int islands = 0;
+    for (int f = 0; f < 8;) {
+        if (own.Count[f] == 0) {
+            ++f;
+            continue;
+        }
+        const int start = f;
+        while (f < 8 && own.Count[f] > 0) ++f;
+        const int length = f - start;
+        ++islands;
+        if (length >= 2 && length < 8 && !Rules.OldEvaluationTerms) {
+            int enemies = 0;
+            for (int g = start - 1; g <= f; ++g)
+                if (g >= 0 && g < 8) enemies += enemy.Count[g];
+            if (length > enemies) v += 5;
+        }
+    }
+    if (Rules.OldEvaluationTerms)
+        v -= 2 * islands; // the earlier builds charge the first island too
+    else if (islands > 1)
+        v -= 2 * (islands - 1);
+
+    // Passed pawns: no enemy pawn ahead on the own or an adjacent file. Advances a (own) and
+    // b (enemy) stand on one row when a + b = 7, so an enemy pawn is ahead when a + b < 7.
+    int passed[8];
+    for (int f = 0; f < 8; ++f) {
+        int need = 0; // least advance that is passed
+        for (int g = f - 1; g <= f + 1; ++g)
+            if (HasPawns(enemy, g) && 7 - LeastAdvance(enemy, g) > need) need = 7 - LeastAdvance(enemy, g);
+        int p = 0;
+        while (p < own.Count[f] && own.Advance[f][p] >= need) ++p;
+        passed[f] = p;
+    }
+    for (int f = 0; f < 8; ++f) {
+        if (passed[f] == 0) continue;
+        const bool connected = (f > 0 && passed[f - 1] > 0) || (f < 7 && passed[f + 1] > 0);
+        for (int k = 0; k < passed[f]; ++k) {
+            const int a = own.Advance[f][k];
+            if (connected)
+                v += ((8 * a * a) / 10 + 12) / (k + 1);
+            else
+                v += (a * a + 2 * a + 14) / (2 * (k + 1));
+        }
+    }
+
+    // Files: edge, doubled, isolated, unsupported.
+    for (int f = 0; f < 8; ++f) {
+        const int n = own.Count[f];
+        if (n == 0) continue;
+        const bool edge = f == 0 || f == 7;
+        if (edge)
+            v -= 7 * n;
+        else
+            v -= 2 * (3 - PT.CentreDistance[f]) * n;
+        v -= 4 * n * (n - 1);
+        if (!HasPawns(own, f - 1) && !HasPawns(own, f + 1)) v -= n;
+        for (int k = 0; k < n; ++k) {
+            const int a = own.Advance[f][k];
+            // An adjacent file supports when it holds a pawn not more advanced than this one.
+            const bool left = HasPawns(own, f - 1) && LeastAdvance(own, f - 1) <= a;
+            const bool right = HasPawns(own, f + 1) && LeastAdvance(own, f + 1) <= a;
+            if (!left && !right) v -= edge ? 1 : 2;
+        }
+    }
+    return v;
+}
+
+} // namespace
+
+int16_t ComputePawnScore(const EvalScan& e) {
+    PawnView a, b;
+    ViewSideA(e, a);
+    ViewSideB(e, b);
+    const int c = G.BoardFlipped ? 5 : 2;
+    return int16_t(PawnTermsOfSide(a, b, c) - PawnTermsOfSide(b, a, c));
+}
+
+void EvaluatePawnStructure(EvalScan& e) {
+    const EvalCacheArrays& cache = HT.EvalCache;
+    const int32_t index = int32_t(e.PawnIndexSum % uint32_t(EvalCacheEntries));
+    const uint8_t checkByte = uint8_t((e.PawnCheckSum / 2048) % 256);
+    const uint16_t checkWord = uint16_t(e.PawnCheckSum % 65536);
+    if (cache.CheckWord[index] == checkWord && cache.CheckByte[index] == checkByte) {
+        e.PawnScore = cache.Score[index];
+    } else {
+        e.PawnScore = ComputePawnScore(e);
+        cache.CheckWord[index] = checkWord;
+        cache.CheckByte[index] = checkByte;
+        cache.Score[index] = e.PawnScore;
+    }
+    e.Positional += e.PawnScore;
+}
+
+void EvaluatePawnEndings(EvalScan& e) {
+    const uint8_t* b = G.SearchBoard;
+    const int tempo = G.Ply & 1;
+    const int value = EvalValues.SquareRuleValue;
+    if (e.PointsA == 0) {
+        e.Positional += e.PawnScore / 5;
+        const int kf = FileOf(e.KingA), kr = RowOf(e.KingA);
+        for (int f = 0; f < 8; ++f) {
+            const int df = std::abs(kf - f);
+            if (b[MailboxOf(1, f)] == PawnB && (df > tempo + 1 || kr > tempo + 1)) e.Positional -= value;
+            const int stop = MailboxOf(1, f);
+            if (b[MailboxOf(2, f)] == PawnB && b[stop - 1] != PawnA && b[stop] != PawnA &&
+                b[stop + 1] != PawnA && (df > tempo + 2 || kr > tempo + 2))
+                e.Positional -= value;
+        }
+    }
+    if (e.PointsB == 0) {
+        if (e.PointsA > 0) e.Positional += e.PawnScore / 5;
+        const int tempoB = 1 - tempo;
+        const int kf = FileOf(e.KingB), kr = 7 - RowOf(e.KingB);
+        for (int f = 0; f < 8; ++f) {
+            const int df = std::abs(kf - f);
+            if (b[MailboxOf(6, f)] == PawnA && (df > tempoB + 1 || kr > tempoB + 1)) e.Positional += value;
+            const int stop = MailboxOf(6, f);
+            if (b[MailboxOf(5, f)] == PawnA && b[stop - 1] != PawnB && b[stop] != PawnB &&
+                b[stop + 1] != PawnB && (df > tempoB + 2 || kr > tempoB + 2))
+                e.Positional += value;
+        }
+    }
+}
+
+void EvaluateTrappedBishops(EvalScan& e) {
+    const uint8_t* b = G.SearchBoard;
+    const int pawn = PT.PieceValue[PawnA];
+    int trapped = 0;
+    if (e.BishopCountA > 0) {
+        auto bishop = [&](int r, int f) { return b[MailboxOf(r, f)] == BishopA; };
+        auto pawnB = [&](int r, int f) { return b[MailboxOf(r, f)] == PawnB; };
+        trapped += (bishop(6, 0) || bishop(7, 1)) && pawnB(5, 1);
+        trapped += (bishop(6, 7) || bishop(7, 6)) && pawnB(5, 6);
+        trapped += bishop(5, 0) && pawnB(4, 1);
+        trapped += bishop(5, 7) && pawnB(4, 6);
+    }
+    if (e.BishopCountB > 0) {
+        auto bishop = [&](int r, int f) { return b[MailboxOf(r, f)] == BishopB; };
+        auto pawnA = [&](int r, int f) { return b[MailboxOf(r, f)] == PawnA; };
+        trapped -= (bishop(1, 0) || bishop(0, 1)) && pawnA(2, 1);
+        trapped -= (bishop(1, 7) || bishop(0, 6)) && pawnA(2, 6);
+        trapped -= bishop(2, 0) && pawnA(3, 1);
+        trapped -= bishop(2, 7) && pawnA(3, 6);
+    }
+    e.Material -= trapped * pawn;
+    e.Positional -= trapped * 5;
+}
+
+namespace {
+
+// King safety of one side's king, positive good for that side. Rows are seen from the king's
+// side (its back rank is row 0); files are the board's.
+template <bool SideB> int KingSafetyOf(const EvalScan& e) {
+    const uint8_t* b = G.SearchBoard;
+    auto reflect = [](int r) { return SideB ? 7 - r : r; };
+    auto at = [&](int r, int f) { return b[MailboxOf(reflect(r), f)]; };
+    const uint8_t ownPawn = SideB ? PawnB : PawnA;
+    const uint8_t ownBishop = SideB ? BishopB : BishopA;
+    const int king = SideB ? e.KingB : e.KingA;
+    const int kf = FileOf(king), kr = reflect(RowOf(king));
+    const int enemyPoints = SideB ? e.PointsA : e.PointsB;
+    const bool enemyQueen = SideB ? e.HasQueenA : e.HasQueenB;
+    const uint8_t* ownRooks = SideB ? e.RooksB : e.RooksA;
+    const int ownRookCount = SideB ? e.RookCountB : e.RookCountA;
+    const uint8_t* cd = PT.CentreDistance;
+
+    auto open = [&](int g) { return at(1, g) != ownPawn && at(2, g) != ownPawn ? 1 : 0; };
+    // Rooks already on the side of the king's wing toward the centre.
+    auto rooksInside = [&](bool kingOnRight) {
+        if (ownRookCount != 1 && ownRookCount != 2) return false;
+        for (int i = 0; i < ownRookCount; ++i) {
+            const int rf = FileOf(ownRooks[i]);
+            if (kingOnRight ? rf >= kf : rf <= kf) return false;
+        }
+        return true;
+    };
+    // 6 minus the row of the enemy's most advanced pawn on file g, seen from the king's side.
+    auto storm = [&](int g, int& out) {
+        if (SideB) {
+            const int n = e.PawnCountA[g];
+            if (n == 0) return false;
+            out = 6 - (7 - e.PawnRowsA[g][n - 1]);
+        } else {
+            if (e.PawnCountB[g] == 0) return false;
+            out = 6 - e.PawnRowsB[g][0];
+        }
+        return true;
+    };
+
+    int v = 0;
+    int st = 0;
+    if (enemyQueen) {
+        const int queen = SideB ? e.QueenA : e.QueenB;
+        const int qf = FileOf(queen), qr = reflect(RowOf(queen));
+        const bool edgeFile = qf == 0 || qf == 7;
+        if (qr == 7 && edgeFile) v += 3;
+        if (qr == 7 && (qf == 1 || qf == 2 || qf == 5 || qf == 6)) v += 5;
+        if (qr == 6 && edgeFile) v += 2;
+        if (qr == 5 && edgeFile) v += 1;
+        if (edgeFile) v += 3;
+
+        const int df = std::abs(qf - kf), dr = std::abs(qr - kr);
+        if (df < 2) v -= 1;
+        if (dr < 2) v -= 1;
+        if (std::abs(df - dr) < 2) v -= 1;
+        if (df < 4 && dr < 4) v -= 1;
+
+        if (kf > 3) {
+            if (qf < 3 && !(qr == 6 && qf == 2)) v += 2;
+        } else {
+            if (qf > 4 && !(qr == 6 && qf == 5)) v += 2;
+        }
+
+        const uint8_t* knights = SideB ? e.KnightsA : e.KnightsB;
+        const int knightCount = SideB ? e.KnightCountA : e.KnightCountB;
+        for (int i = 0; i < knightCount; ++i) {
+            const int nf = std::abs(FileOf(knights[i]) - kf), nr = std::abs(reflect(RowOf(knights[i])) - kr);
+            if (nf < 4) {
+                if (nr < 3) {
+                    v -= 1;
+                    if (nf < 3) v -= 1;
+                }
+                if (nr == 3 && nf < 3) v -= 1;
+            }
+        }
+        const uint8_t* bishops = SideB ? e.BishopsA : e.BishopsB;
+        const int bishopCount = SideB ? e.BishopCountA : e.BishopCountB;
+        for (int i = 0; i < bishopCount; ++i) {
+            const int bf = std::abs(FileOf(bishops[i]) - kf), br = std::abs(reflect(RowOf(bishops[i])) - kr);
+            if (bf < 4 && br < 4 && (bf < 3 || br < 3)) v -= 1;
+        }
+        const uint8_t* rooks = SideB ? e.RooksA : e.RooksB;
+        const int rookCount = SideB ? e.RookCountA : e.RookCountB;
+        for (int i = 0; i < rookCount; ++i) {
+            if (std::abs(FileOf(rooks[i]) - kf) < 2) v -= 1;
+            if (std::abs(reflect(RowOf(rooks[i])) - kr) < 2) v -= 1;
+        }
+
+        if (enemyPoints > 11) {
+            v -= 6 * (cd[kf] + cd[kr]);
+            const int w = (2 * enemyPoints) / 3;
+            if (kf > 4) {
+                v -= w * open(7) + w * open(6) + 3 * open(5) + (kr == 0 && kf == 7 ? 7 : 0);
+                if (at(1, 6) != ownPawn) v -= 6;
+                if (at(1, 7) != ownPawn) v -= 5;
+                if (at(1, 6) == ownBishop) v += 4;
+                if (rooksInside(true)) v += 7;
+                if (storm(5, st)) v -= st / 2;
+                if (storm(6, st)) v -= st;
+                if (storm(7, st)) v -= st;
+            } else if (kf < 3) {
+                v -= w * open(0) + w * open(1) + 3 * open(2) + (kr == 0 && kf == 0 ? 7 : 0);
+                if (at(1, 1) != ownPawn) v -= 6;
+                if (at(1, 0) != ownPawn) v -= 5;
+                if (at(1, 1) == ownBishop) v += 4;
+                if (rooksInside(false)) v += 7;
+                if (storm(0, st)) v -= st;
+                if (storm(1, st)) v -= st;
+                if (storm(2, st)) v -= st / 2;
+            }
+        }
+    } else if (enemyPoints > 13) {
+        v -= cd[kf] + cd[kr];
+        if (kf > 4) {
+            v -= 2 * open(6) + 2 * open(7) + (kr == 0 && kf == 7 ? 1 : 0);
+            if (rooksInside(true)) v += 1;
+            for (int g = 5; g <= 7; ++g)
+                if (storm(g, st)) v -= st / 3;
+        } else if (kf < 3) {
+            v -= 2 * open(1) + 2 * open(0) + (kr == 0 && kf == 0 ? 1 : 0);
+            if (rooksInside(false)) v += 1;
+            for (int g = 0; g <= 2; ++g)
+                if (storm(g, st)) v -= st / 3;
+        }
+    } else {
+        v += cd[kf] + cd[kr];
+    }
+    return v;
+}
+
+} // namespace
+
+void EvaluateKingSafety(EvalScan& e) {
+    e.Positional += KingSafetyOf<false>(e) - KingSafetyOf<true>(e);
+}
+
+namespace {
+
+bool LoneMinor(int count, int knights, int bishops) {
+    return count == 1 && knights + bishops == 1;
+}
+bool TwoMinors(int count, int knights, int bishops) {
+    return count == 2 && knights + bishops == 2;
+}
+bool RookAndMinor(int count, int rooks, int knights, int bishops) {
+    return count == 2 && rooks == 1 && knights + bishops == 1;
+}
+
+} // namespace
+
+void EvaluateEndgame(EvalScan& e) {
+    const uint8_t* colour = PT.SquareColour;
+    const uint8_t* cd = PT.CentreDistance;
+    const int factor = e.Factor;
+    const int tempo = G.Ply & 1;
+    const int drawish = EvalValues.DrawishValue / factor;
+    const int threshold = EvalValues.DrawishThreshold;
+    const int kaf = FileOf(e.KingA), kar = RowOf(e.KingA);
+    const int kbf = FileOf(e.KingB), kbr = RowOf(e.KingB);
+    auto squareOf = [](int mailbox) { return 8 * RowOf(mailbox) + FileOf(mailbox); };
+
+    // 1, 2. Drive the lone king to the edge and bring the own king near.
+    if (RunningScore(e) > EvalValues.MatingDriveThreshold && !e.HasQueenB) {
+        e.Positional +=
+            4 * ((3 - cd[kbf]) + (3 - cd[kbr])) + 2 * ((7 - std::abs(kbf - kaf)) + (7 - std::abs(kbr - kar)));
+        if (e.CountA == 2 && e.BishopCountA == 1 && e.KnightCountA == 1) {
+            const int diagonal = std::abs(kbf - kbr);
+            if (colour[squareOf(e.BishopsA[0])] == 0)
+                e.Positional -= 6 * diagonal;
+            else
+                e.Positional += 6 * diagonal - 42;
+        }
+    }
+    if (RunningScore(e) < -EvalValues.MatingDriveThreshold && !e.HasQueenA) {
+        e.Positional -=
+            4 * ((3 - cd[kaf]) + (3 - cd[kar])) + 2 * ((7 - std::abs(kaf - kbf)) + (7 - std::abs(kar - kbr)));
+        if (e.CountB == 2 && e.BishopCountB == 1 && e.KnightCountB == 1) {
+            const int diagonal = std::abs(kaf - kar);
+            if (colour[squareOf(e.BishopsB[0])] == 0)
+                e.Positional += 6 * diagonal;
+            else
+                e.Positional += 42 - 6 * diagonal;
+        }
+    }
+
+    // 3. Side A with a single unit.
+    if (e.CountA == 1) {
+        if (e.RookCountA == 1 && RookAndMinor(e.CountB, e.RookCountB, e.KnightCountB, e.BishopCountB) &&
+            RunningScore(e) < -threshold)
+            e.Positional += drawish;
+        if (LoneMinor(e.CountA, e.KnightCountA, e.BishopCountA)) {
+            if (TwoMinors(e.CountB, e.KnightCountB, e.BishopCountB) && RunningScore(e) < -threshold)
+                e.Positional += drawish;
+            if (RunningScore(e) > 0) e.Material = e.Positional = 0;
+        }
+    }
+
+    // 4. Side A's bishop does not cover the promotion square of its edge pawns.
+    if (e.BishopCountA == 1) {
+        const int bishopColour = colour[squareOf(e.BishopsA[0])];
+        const int n0 = e.PawnCountA[0];
+        if (n0 > 0 && e.CountA == 1 + n0 && RunningScore(e) > threshold && bishopColour != colour[56]) {
+            const int p = e.PawnRowsA[0][n0 - 1];
+            if (tempo == 1 ? (kbr >= p && kbf <= 7 - p) : (kbr >= p - 1 && kbf <= 8 - p))
+                e.Positional -= drawish;
+        }
+        const int n7 = e.PawnCountA[7];
+        if (n7 > 0 && e.CountA == 1 + n7 && RunningScore(e) > threshold && bishopColour != colour[63]) {
+            const int p = e.PawnRowsA[7][n7 - 1];
+            if (tempo == 1 ? (kbr >= p && kbf >= p) : (kbr >= p - 1 && kbf >= p - 1)) e.Positional -= drawish;
+        }
+    }
+
+    // 5. Side B with a single unit.
+    if (e.CountB == 1) {
+        if (e.RookCountB == 1 && RookAndMinor(e.CountA, e.RookCountA, e.KnightCountA, e.BishopCountA) &&
+            RunningScore(e) > threshold)
+            e.Positional -= drawish;
+        if (LoneMinor(e.CountB, e.KnightCountB, e.BishopCountB)) {
+            if (TwoMinors(e.CountA, e.KnightCountA, e.BishopCountA) && RunningScore(e) > threshold)
+                e.Positional -= drawish;
+            if (RunningScore(e) < 0) e.Material = e.Positional = 0;
+        }
+    }
+
+    // 6. Side B's wrong bishop.
+    if (e.BishopCountB == 1) {
+        const int bishopColour = colour[squareOf(e.BishopsB[0])];
+        const int n0 = e.PawnCountB[0];
+        if (n0 > 0 && e.CountB == 1 + n0 && RunningScore(e) < -threshold && bishopColour != colour[0]) {
+            const int p = e.PawnRowsB[0][0];
+            if (tempo == 1 ? (kar <= p + 1 && kaf <= p + 1) : (kar <= p && kaf <= p)) e.Positional += drawish;
+        }
+        const int n7 = e.PawnCountB[7];
+        if (n7 > 0 && e.CountB == 1 + n7 && RunningScore(e) < -threshold && bishopColour != colour[7]) {
+            const int p = e.PawnRowsB[7][0];
+            if (tempo == 1 ? (kar <= p + 1 && 7 - kaf <= p + 1) : (kar <= p && 7 - kaf <= p))
+                e.Positional += drawish;
+        }
+    }
+
+    // 7. Bishops of opposite colours.
+    if (e.PointsA == 3 && e.PointsB == 3 && e.BishopCountA == 1 && e.BishopCountB == 1 &&
+        colour[squareOf(e.BishopsA[0])] != colour[squareOf(e.BishopsB[0])]) {
+        const int t = int16_t(RunningScore(e));
+        const int band = EvalValues.OppositeBishopsBand;
+        const int cap = EvalValues.OppositeBishopsValue / factor;
+        if (t > band)
+            e.Positional -= cap;
+        else if (t > 0)
+            e.Positional -= (t / 3) / factor;
+        else if (t < -band)
+            e.Positional += cap;
+        else if (t < 0)
+            e.Positional += ((-t) / 3) / factor;
+    }
+}

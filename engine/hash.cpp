@@ -1,0 +1,239 @@
+#include "engine/hash.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/attacks.h"
+#include "engine/scores.h"
+#include "engine/search_rules.h"
+#include "engine/search_state.h"
+#include "engine/state.h"
+#include "engine/tables.h"
+
+namespace {
+
+inline int32_t PrimarySize() {
+    return HT.HashEntryCount - HT.HashEntryCount / 4;
+}
+inline int32_t OverflowSpan() {
+    return HT.HashEntryCount / 4;
+}
+
+inline void WriteEntry(int32_t slot, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to,
+                       uint8_t flags, int16_t score) {
+    TranspositionArrays& t = HT.TranspositionTable;
+    t.CheckWord[slot] = check16;
+    t.From[slot] = from;
+    t.To[slot] = to;
+    t.Flags[slot] = flags;
+    t.CheckByte[slot] = check8;
+    t.Score[slot] = score;
+}
+
+template <typename T> T* NewArray(int32_t count) {
+    return new (std::nothrow) T[static_cast<size_t>(count)];
+}
+
+// Mate scores are kept relative to the node that stored them.
+inline int ScoreFromTable(int stored) {
+    if (stored > Scores.MateBand) return stored - G.Ply;
+    if (stored < -Scores.MateBand) return stored + G.Ply;
+    return stored;
+}
+
+struct ProbeOutcome {
+    bool cut = false;
+    int score = 0;
+};
+
+// The entry test of a probe; SideA selects the comparisons of side A's nodes.
+template <bool SideA> ProbeOutcome TestEntry(int32_t slot) {
+    const TranspositionArrays& t = HT.TranspositionTable;
+    const uint8_t ply = G.Ply;
+    const int required = std::max(1, Sr.BaseHorizon + ExtensionCredit(ply) + 1 - ply);
+    const int score = ScoreFromTable(t.Score[slot]);
+    const int depth = t.Flags[slot] & 63;
+    const int type = t.Flags[slot] >> 6;
+    const int own = Sr.SearchBounds[ply];
+    const int opponent = Sr.SearchBounds[ply + 1];
+    ProbeOutcome outcome;
+    outcome.score = score;
+    if (Sr.NodeRepetitions == 0 && score != 0 && depth >= required) {
+        if (type == 0)
+            outcome.cut = true;
+        else if (type == 1)
+            outcome.cut = SideA ? score >= opponent : score <= opponent;
+        else if (type == 2)
+            outcome.cut = SideA ? score <= own : score >= own;
+    }
+    if (type == 2 && (SideA ? score <= own : score >= own)) Sr.HashNoNullHint = 1;
+    return outcome;
+}
+
+template <bool SideA> uint8_t Probe() {
+    const TranspositionArrays& t = HT.TranspositionTable;
+    const uint8_t ply = G.Ply;
+    const int32_t index = Sr.PlyHashIndex[ply];
+    const HashCheckPair check = Sr.PlyHashCheck[ply];
+    ProbeOutcome outcome;
+    SquarePair candidate{DeadSquare, DeadSquare};
+    bool primaryMatched = false;
+    if (t.CheckWord[index] == check.Word && t.CheckByte[index] == check.Byte) {
+        G.HashMove = {t.From[index], t.To[index]};
+        primaryMatched = true;
+        candidate = G.HashMove;
+        outcome = TestEntry<SideA>(index);
+    }
+    if (!outcome.cut) {
+        const int32_t slot = HT.HashEntryCount - index % OverflowSpan();
+        if (t.CheckWord[slot] == check.Word && t.CheckByte[slot] == check.Byte) {
+            if (!primaryMatched) G.HashMove = {t.From[slot], t.To[slot]};
+            candidate = {t.From[slot], t.To[slot]};
+            outcome = TestEntry<SideA>(slot);
+        }
+    }
+    // The replies to the root moves are searched afresh after the second iteration.
+    if (!SideA && ply == 2 && Sr.IterationDepth > 2) outcome.cut = false;
+    if (!outcome.cut) return 0;
+    const uint8_t possible = SideA ? IsPseudoLegalMoveSideA(candidate.From, candidate.To)
+                                   : IsPseudoLegalMoveSideB(candidate.From, candidate.To);
+    if (!possible) return 0;
+    Sr.BestScore[ply] = static_cast<int16_t>(outcome.score);
+    G.LastMoveIndex[ply] = NoMoves;
+    return 1;
+}
+
+} // namespace
+
+bool AllocateHashTables() {
+    FreeHashTables();
+    const int32_t size = HT.HashEntryCount + HashSpareEntries;
+    TranspositionArrays& t = HT.TranspositionTable;
+    t.CheckWord = NewArray<uint16_t>(size);
+    t.From = NewArray<uint8_t>(size);
+    t.To = NewArray<uint8_t>(size);
+    t.Flags = NewArray<uint8_t>(size);
+    t.CheckByte = NewArray<uint8_t>(size);
+    t.Score = NewArray<int16_t>(size);
+    EvalCacheArrays& e = HT.EvalCache;
+    e.CheckWord = NewArray<uint16_t>(EvalCacheAllocated);
+    e.Score = NewArray<int16_t>(EvalCacheAllocated);
+    e.CheckByte = NewArray<uint8_t>(EvalCacheAllocated);
+    if (!t.CheckWord || !t.From || !t.To || !t.Flags || !t.CheckByte || !t.Score || !e.CheckWord ||
+        !e.Score || !e.CheckByte) {
+        FreeHashTables();
+        return false;
+    }
+    for (int32_t i = 0; i < size; ++i) WriteEntry(i, 0, 0, DeadSquare, DeadSquare, HashEmptyFlags, 0);
+    std::fill(e.CheckWord, e.CheckWord + EvalCacheAllocated, 0);
+    std::fill(e.Score, e.Score + EvalCacheAllocated, 0);
+    std::fill(e.CheckByte, e.CheckByte + EvalCacheAllocated, 0);
+    return true;
+}
+
+void FreeHashTables() {
+    TranspositionArrays& t = HT.TranspositionTable;
+    delete[] t.CheckWord;
+    delete[] t.From;
+    delete[] t.To;
+    delete[] t.Flags;
+    delete[] t.CheckByte;
+    delete[] t.Score;
+    t = TranspositionArrays{};
+    EvalCacheArrays& e = HT.EvalCache;
+    delete[] e.CheckWord;
+    delete[] e.Score;
+    delete[] e.CheckByte;
+    e = EvalCacheArrays{};
+}
+
+void ClearEvalCache() {
+    EvalCacheArrays& e = HT.EvalCache;
+    if (!e.CheckWord) return;
+    std::fill(e.CheckWord, e.CheckWord + EvalCacheEntries + 1, 0);
+    std::fill(e.Score, e.Score + EvalCacheEntries + 1, 0);
+    std::fill(e.CheckByte, e.CheckByte + EvalCacheEntries + 1, 0);
+}
+
+int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    uint32_t sumA = 0, sumB = 0;
+    const uint8_t* b = G.SearchBoard;
+    if (G.BoardFlipped == 0) {
+        for (int r = 0; r < 8; ++r) {
+            for (int f = 0; f < 8; ++f) {
+                const int s = 8 * r + f;
+                const uint8_t c = b[21 + f + 10 * r];
+                sumA += PT.PieceCheckKey[c][s];
+                sumB += PT.PieceIndexKey[c][s];
+            }
+        }
+    } else {
+        for (int r = 0; r < 8; ++r) {
+            for (int f = 0; f < 8; ++f) {
+                const int s = 8 * r + f;
+                const uint8_t c = b[21 + f + 10 * r];
+                sumA += PT.TurnedPieceCheckKey[c][63 - s];
+                sumB += PT.TurnedPieceIndexKey[c][63 - s];
+            }
+        }
+        // In the real game's terms, so that both orientations give one key.
+        if (enPassantFile < 8) enPassantFile = static_cast<uint8_t>(7 - enPassantFile);
+        castling = static_cast<uint8_t>(castling / 4 + (castling % 4) * 4);
+        side = static_cast<uint8_t>(1 - side);
+    }
+    // Each value has its own key, so that positions differing only in these never share a key.
+    const int sideKey = side & 1;
+    const int castlingKey = castling & 15;
+    const int enPassantKey = enPassantFile < 8 ? enPassantFile : NoEnPassant;
+    sumA += PT.SideCheckKey[sideKey] + PT.CastlingCheckKey[castlingKey] + PT.EnPassantCheckKey[enPassantKey];
+    sumB += PT.SideIndexKey[sideKey] + PT.CastlingIndexKey[castlingKey] + PT.EnPassantIndexKey[enPassantKey];
+
+    const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
+    HT.NodeHashCheck16 = static_cast<uint16_t>(sumA % 65536);
+    HT.NodeHashCheck8 = static_cast<uint8_t>((sumA / 65536 + sumB / primary) % 256);
+    return static_cast<int32_t>(sumB % primary);
+}
+
+void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,
+                    uint8_t type, int16_t score) {
+    if (from == to || index < 0 || index >= PrimarySize()) return;
+    int value = score;
+    if (value > Scores.MateBand) value += G.Ply;
+    if (value < -Scores.MateBand) value -= G.Ply;
+    const uint8_t flags = static_cast<uint8_t>((type & 3) * 64 + (depth & 63));
+    const uint8_t resident = HT.TranspositionTable.Flags[index];
+    const int bonus = ((resident >> 6) == 0 && type != 0) ? 1 : 0;
+    if (depth >= (resident & 63) + bonus) {
+        WriteEntry(index, check16, check8, from, to, flags, static_cast<int16_t>(value));
+        return;
+    }
+    const int32_t slot = HT.HashEntryCount - index % OverflowSpan();
+    if (slot < HT.HashEntryCount)
+        WriteEntry(slot, check16, check8, from, to, flags, static_cast<int16_t>(value));
+}
+
+void ClearHashTable() {
+    uint8_t* flags = HT.TranspositionTable.Flags;
+    if (!flags) return;
+    std::fill(flags, flags + HT.HashEntryCount + 1, HashEmptyFlags);
+}
+
+void AgeHashTable() {
+    uint8_t* flags = HT.TranspositionTable.Flags;
+    if (!flags) return;
+    const int32_t last = PrimarySize();
+    for (int32_t i = 0; i <= last; ++i) {
+        if ((flags[i] & 63) < 2)
+            flags[i] &= 192;
+        else
+            flags[i] -= 1;
+    }
+}
+
+uint8_t ProbeHashSideA() {
+    return Probe<true>();
+}
+
+uint8_t ProbeHashSideB() {
+    return Probe<false>();
+}

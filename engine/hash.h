@@ -1,0 +1,48 @@
+// Transposition table and pawn-structure cache.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t EvalCacheEntries = 200000;   // addressed entries
+constexpr int32_t EvalCacheAllocated = 200100; // entries 0..200000 are cleared
+constexpr int32_t HashSpareEntries = 100;      // each table array has n + 100 elements
+constexpr uint8_t HashEmptyFlags = 192;        // bound type 3, depth 0
+
+struct TranspositionArrays {
+    uint16_t* CheckWord;
+    uint8_t* From;
+    uint8_t* To;
+    uint8_t* Flags; // depth in the low 6 bits, bound type in the high 2
+    uint8_t* CheckByte;
+    int16_t* Score;
+};
+
+struct EvalCacheArrays {
+    uint16_t* CheckWord;
+    int16_t* Score;
+    uint8_t* CheckByte;
+};
+
+struct HashStore {
+    int32_t HashEntryCount; // n; primary area 0..P-1 with P = n - n div 4
+    TranspositionArrays TranspositionTable;
+    EvalCacheArrays EvalCache;
+    uint16_t NodeHashCheck16;
+    uint8_t NodeHashCheck8;
+};
+
+extern HashStore HT;
+
+// Allocates both tables for HT.HashEntryCount entries and fills them with their empty values.
+// Returns false (and leaves nothing allocated) when memory is refused.
+bool AllocateHashTables();
+void FreeHashTables();
+// Zeroes entries 0..200000 of the pawn-structure cache.
+void ClearEvalCache();
+
+int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile);
+void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,
+                    uint8_t type, int16_t score);
+void ClearHashTable();
+void AgeHashTable();
+uint8_t ProbeHashSideA();
+uint8_t ProbeHashSideB();

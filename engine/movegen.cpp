@@ -1,0 +1,373 @@
+#include "engine/movegen.h"
+
+#include <bit>
+#include <cstring>
+
+#include "engine/attacks.h"
+#include "engine/builds.h"
+#include "engine/movegen_captures.h"
+#include "engine/search_margins.h"
+#include "engine/state.h"
+#include "engine/tables.h"
+
+namespace {
+
+// What the two sides' generators differ in. Orders of directions are part of the move order.
+struct SideA {
+    static constexpr uint8_t Pawn = PawnA, Knight = KnightA, Bishop = BishopA, Rook = RookA, Queen = QueenA,
+                             King = KingA;
+    static constexpr int Forward = 10;
+    static constexpr int KingSteps[8] = {1, -1, -11, -10, -9, 11, 10, 9};
+    static constexpr int RookRays[4] = {10, 1, -10, -1};
+    static constexpr int BishopRays[4] = {11, 9, -11, -9};
+    static constexpr int KnightJumps[8] = {21, 19, 8, 12, -21, -19, -8, -12};
+    static const uint8_t* Targets() { return PT.CanTargetA; }
+    static const uint8_t* Enemies() { return PT.IsSideBPiece; }
+};
+
+struct SideB {
+    static constexpr uint8_t Pawn = PawnB, Knight = KnightB, Bishop = BishopB, Rook = RookB, Queen = QueenB,
+                             King = KingB;
+    static constexpr int Forward = -10;
+    static constexpr int KingSteps[8] = {-1, 1, 11, 10, 9, -11, -10, -9};
+    static constexpr int RookRays[4] = {-10, 1, 10, -1};
+    static constexpr int BishopRays[4] = {-11, -9, 11, 9};
+    static constexpr int KnightJumps[8] = {-21, -19, -8, -12, 21, 19, 8, 12};
+    static const uint8_t* Targets() { return PT.CanTargetB; }
+    static const uint8_t* Enemies() { return PT.IsSideAPiece; }
+};
+
+// Writes moves into one ply's list. Past the capacity the last slot is overwritten and the count
+// stays put, so a list never reaches the "none" value 250.
+struct ListWriter {
+    uint8_t* From;
+    uint8_t* To;
+    int Count;
+    void Add(int from, int to) {
+        From[Count] = uint8_t(from);
+        To[Count] = uint8_t(to);
+        Count += Count < MaxListMoves;
+    }
+};
+
+template <class S>
+inline void AddRay(ListWriter& w, const uint8_t* board, const uint8_t* targets, int from, int dir) {
+    int to = from + dir;
+    while (board[to] == EmptySquare) {
+        w.Add(from, to);
+        to += dir;
+    }
+    if (targets[board[to]]) w.Add(from, to);
+}
+
+inline bool Empty(const uint8_t* board, int sq) {
+    return board[sq] == EmptySquare;
+}
+
+void AddCastlingA(ListWriter& w, const uint8_t* b, int from, uint8_t ply) {
+    if (G.InCheckA[ply] != 0) return;
+    int r = G.CastlingRights[ply] / 4;
+    bool shortSide = r == 1 || r == 3, longSide = r == 2 || r == 3;
+    if (G.BoardFlipped == 0) {
+        if (from != 25) return;
+        if (shortSide && Empty(b, 26) && Empty(b, 27) && b[28] == RookA && CountAttacksBySideB(26) == 0)
+            w.Add(25, 27);
+        if (longSide && Empty(b, 24) && Empty(b, 23) && Empty(b, 22) && b[21] == RookA &&
+            CountAttacksBySideB(24) == 0)
+            w.Add(25, 23);
+    } else {
+        if (from != 24) return;
+        if (shortSide && Empty(b, 23) && Empty(b, 22) && b[21] == RookA && CountAttacksBySideB(23) == 0)
+            w.Add(24, 22);
+        if (longSide && Empty(b, 25) && Empty(b, 26) && Empty(b, 27) && b[28] == RookA &&
+            CountAttacksBySideB(25) == 0)
+            w.Add(24, 26);
+    }
+}
+
+void AddCastlingB(ListWriter& w, const uint8_t* b, int from, uint8_t ply) {
+    if (G.InCheckB[ply] != 0) return;
+    int r = G.CastlingRights[ply] % 4;
+    bool shortSide = r == 1 || r == 3, longSide = r == 2 || r == 3;
+    if (G.BoardFlipped == 0) {
+        if (from != 95) return;
+        if (shortSide && Empty(b, 96) && Empty(b, 97) && b[98] == RookB && CountAttacksBySideA(96) == 0)
+            w.Add(95, 97);
+        if (longSide && Empty(b, 94) && Empty(b, 93) && Empty(b, 92) && b[91] == RookB &&
+            CountAttacksBySideA(94) == 0)
+            w.Add(95, 93);
+    } else {
+        if (from != 94) return;
+        if (shortSide && Empty(b, 93) && Empty(b, 92) && b[91] == RookB && CountAttacksBySideA(93) == 0)
+            w.Add(94, 92);
+        if (longSide && Empty(b, 95) && Empty(b, 96) && Empty(b, 97) && b[98] == RookB &&
+            CountAttacksBySideA(95) == 0)
+            w.Add(94, 96);
+    }
+}
+
+inline void AddPawnA(ListWriter& w, const uint8_t* b, const uint8_t* enemies, int from, uint8_t ply) {
+    if (Empty(b, from + 10)) w.Add(from, from + 10);
+    if (enemies[b[from + 11]]) w.Add(from, from + 11);
+    if (enemies[b[from + 9]]) w.Add(from, from + 9);
+    if (from < 39 && Empty(b, from + 10) && Empty(b, from + 20)) w.Add(from, from + 20);
+    if (from >= 61 && from <= 68) {
+        int file = from % 10 - 1;
+        int ep = G.EnPassantFile[ply];
+        if (ep == file - 1) w.Add(from, from + 9);
+        if (ep == file + 1) w.Add(from, from + 11);
+    }
+}
+
+inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, int from, uint8_t ply) {
+    if (Empty(b, from - 10)) w.Add(from, from - 10);
+    if (enemies[b[from - 11]]) w.Add(from, from - 11);
+    if (enemies[b[from - 9]]) w.Add(from, from - 9);
+    if (from > 80 && Empty(b, from - 10) && Empty(b, from - 20)) w.Add(from, from - 20);
+    if (from >= 51 && from <= 58) {
+        int file = from % 10 - 1;
+        int ep = G.EnPassantFile[ply];
+        if (ep == file - 1) w.Add(from, from - 11);
+        if (ep == file + 1) w.Add(from, from - 9);
+    }
+}
+
+template <class S>
+inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t code, uint8_t ply) {
+    const uint8_t* targets = S::Targets();
+    switch (code) {
+    case S::King:
+        for (int d : S::KingSteps)
+            if (targets[b[from + d]]) w.Add(from, from + d);
+        if constexpr (S::Forward > 0)
+            AddCastlingA(w, b, from, ply);
+        else
+            AddCastlingB(w, b, from, ply);
+        break;
+    case S::Queen:
+        for (int d : S::BishopRays) AddRay<S>(w, b, targets, from, d);
+        for (int d : S::RookRays) AddRay<S>(w, b, targets, from, d);
+        break;
+    case S::Rook:
+        for (int d : S::RookRays) AddRay<S>(w, b, targets, from, d);
+        break;
+    case S::Bishop:
+        for (int d : S::BishopRays) AddRay<S>(w, b, targets, from, d);
+        break;
+    case S::Knight:
+        for (int d : S::KnightJumps)
+            if (targets[b[from + d]]) w.Add(from, from + d);
+        break;
+    case S::Pawn:
+        if constexpr (S::Forward > 0)
+            AddPawnA(w, b, S::Enemies(), from, ply);
+        else
+            AddPawnB(w, b, S::Enemies(), from, ply);
+        break;
+    default: break;
+    }
+}
+
+// One row, its squares upward. The row's eight bytes are read as one word, with a high bit per
+// byte for the squares that are not empty and for those of the side's own pieces (codes below 18,
+// so no byte carries into the next).
+template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row, uint8_t ply, int& pieces) {
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    const int first = 21 + 10 * row;
+    uint64_t word;
+    std::memcpy(&word, b + first, 8);
+    const uint64_t x = word ^ (Ones * EmptySquare);
+    const uint64_t occupied = (((x & Low7) + Low7) | x) & High;
+    pieces += int(((occupied >> 7) * Ones) >> 56);
+    // Bytes at least `from`: high bit of byte + (128 - from).
+    const uint64_t fromPawn = (word + Ones * (128 - S::Pawn)) & High;
+    const uint64_t pastKing = (word + Ones * (128 - S::King - 1)) & High;
+    uint64_t own = fromPawn & ~pastKing;
+    while (own) {
+        const int sq = first + (std::countr_zero(own) >> 3);
+        own &= own - 1;
+        AddPieceMoves<S>(w, b, sq, b[sq], ply);
+    }
+}
+
+template <class S> int Scan(uint8_t ply) {
+    const uint8_t* b = G.SearchBoard;
+    ListWriter w{G.MoveFrom[ply], G.MoveTo[ply], 0};
+    int pieces = 0;
+    if constexpr (S::Forward > 0) {
+        for (int row = 0; row <= 7; ++row) ScanRow<S>(w, b, row, ply, pieces);
+    } else {
+        for (int row = 7; row >= 0; --row) ScanRow<S>(w, b, row, ply, pieces);
+    }
+    G.PiecesOnBoard = uint8_t(pieces);
+    G.GeneratedCount = uint8_t(w.Count % 256);
+    return w.Count;
+}
+
+// --- Ordering of the full list ---
+
+inline void Exchange(uint8_t* from, uint8_t* to, int i, int j) {
+    uint8_t f = from[i], t = to[i];
+    from[i] = from[j];
+    to[i] = to[j];
+    from[j] = f;
+    to[j] = t;
+}
+
+// Moves entry `at` to `dest` (dest <= at); the entries between shift one place back.
+inline void MoveForward(uint8_t* from, uint8_t* to, int at, int dest) {
+    uint8_t f = from[at], t = to[at];
+    for (int k = at; k > dest; --k) {
+        from[k] = from[k - 1];
+        to[k] = to[k - 1];
+    }
+    from[dest] = f;
+    to[dest] = t;
+}
+
+// Index of (f, t) among first..last, or -1.
+inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
+    for (int i = first; i <= last; ++i)
+        if (from[i] == m.From && to[i] == m.To) return i;
+    return -1;
+}
+
+inline bool SameMove(SquarePair a, SquarePair b) {
+    return a.From == b.From && a.To == b.To;
+}
+
+template <class S> struct Order {
+    static constexpr bool IsA = S::Forward > 0;
+
+    static int Value(const uint8_t* b, const uint8_t* from, const uint8_t* to, int i) {
+        return PT.PieceValueTenth[b[from[i]]] + PT.PieceValue[b[to[i]]];
+    }
+    // The capture sort's order: side A ascending, side B descending.
+    static bool Before(int a, int c) { return IsA ? a < c : a > c; }
+    static bool IsGood(int v) { return IsA ? v < -Margins.GoodCaptureValue : v > Margins.GoodCaptureValue; }
+    static bool Qualifies(const uint8_t* b, SquarePair m) {
+        return IsA ? (b[m.From] < 10 && b[m.To] > 9) : (b[m.From] > 10 && b[m.To] < 11);
+    }
+
+    static uint8_t Full(uint8_t ply, int last) {
+        const uint8_t* b = G.SearchBoard;
+        uint8_t* from = G.MoveFrom[ply];
+        uint8_t* to = G.MoveTo[ply];
+        const uint8_t* enemies = S::Enemies();
+
+        // 1. Captures to the front.
+        int captures = 0, j = 0;
+        for (int i = 0; i <= last; ++i) {
+            if (!enemies[b[to[i]]]) continue;
+            ++captures;
+            while (enemies[b[to[j]]] && j != last) ++j;
+            if (i > j) {
+                Exchange(from, to, i, j);
+                ++j;
+            }
+        }
+
+        // 2. Selection sort of the captures by capture value (the value at k is kept while it stays there).
+        for (int k = 0; k + 1 < captures; ++k) {
+            int atK = Value(b, from, to, k);
+            for (int m = k + 1; m < captures; ++m) {
+                int v = Value(b, from, to, m);
+                if (Before(v, atK)) {
+                    Exchange(from, to, k, m);
+                    atK = v;
+                }
+            }
+        }
+
+        // 3. Good captures.
+        int good = 0;
+        while (good < captures && IsGood(Value(b, from, to, good))) ++good;
+
+        // 4. Recaptures on the opponent's last square first among the other captures.
+        if (captures - good >= 2 && ply > 0 && G.NullMoveFlag[ply - 1] != 1) {
+            int current = G.CurrentMoveIndex[ply - 1];
+            if (current >= 0 && current < MoveListSize) {
+                uint8_t target = G.MoveTo[ply - 1][current];
+                int next = good;
+                for (int i = good; i < captures; ++i)
+                    if (to[i] == target) MoveForward(from, to, i, next++);
+            }
+        }
+
+        // 5. Remembered moves, each inserted just behind the good captures.
+        if (good < last) {
+            SquarePair hash = G.HashMove;
+            auto insert = [&](SquarePair m) {
+                if (!Qualifies(b, m)) return;
+                int at = FindMove(from, to, good + 1, last, m);
+                if (at >= 0) MoveForward(from, to, at, good);
+            };
+            SquarePair ra = G.RememberedMovesA[ply], rb = G.RememberedMovesB[ply];
+            if (ply > 3) {
+                SquarePair rb2 = G.RememberedMovesB[ply - 2], ra2 = G.RememberedMovesA[ply - 2];
+                if (!SameMove(rb2, rb) && !SameMove(rb2, ra) && !SameMove(rb2, hash)) insert(rb2);
+                if (!SameMove(ra2, rb) && !SameMove(ra2, ra) && !SameMove(ra2, hash)) insert(ra2);
+            }
+            if (!SameMove(rb, hash)) insert(rb);
+            if (!SameMove(ra, hash)) insert(ra);
+        }
+
+        // 6. Hash move first.
+        SquarePair hash = G.HashMove;
+        if (last > 0 && hash.From != hash.To) {
+            int at = FindMove(from, to, 1, last, hash);
+            if (at >= 0) MoveForward(from, to, at, 0);
+        }
+
+        // 7. Queen promotion on every entry, under-promotion copies at the end.
+        const int seventhFirst = IsA ? 81 : 31;
+        bool promoting = false;
+        for (int sq = seventhFirst; sq <= seventhFirst + 7; ++sq) promoting |= b[sq] == S::Pawn;
+        if (promoting) {
+            uint8_t* promotion = G.MovePromotion[ply];
+            for (int i = 0; i <= last; ++i) promotion[i] = S::Queen;
+            const int scanned = last;
+            for (int i = 0; i <= scanned; ++i) {
+                bool promotes = b[from[i]] == S::Pawn && (IsA ? to[i] > 90 : to[i] < 29);
+                if (!promotes || last >= 246 || Rules.QueenPromotionOnly) continue;
+                for (uint8_t piece : {S::Knight, S::Rook, S::Bishop}) {
+                    ++last;
+                    from[last] = from[i];
+                    to[last] = to[i];
+                    promotion[last] = piece;
+                }
+            }
+        }
+        return uint8_t(last);
+    }
+};
+
+} // namespace
+
+int ScanSideAMoves(uint8_t ply) {
+    return Scan<SideA>(ply);
+}
+int ScanSideBMoves(uint8_t ply) {
+    return Scan<SideB>(ply);
+}
+
+uint8_t OrderSideAMoveList(uint8_t ply, int last) {
+    return Order<SideA>::Full(ply, last);
+}
+uint8_t OrderSideBMoveList(uint8_t ply, int last) {
+    return Order<SideB>::Full(ply, last);
+}
+
+uint8_t GenerateSideAMoves(uint8_t ply, uint8_t square) {
+    int count = ScanSideAMoves(ply);
+    if (count == 0) return NoMoves;
+    if (square != 0) return OrderSideACaptureList(ply, square, count - 1);
+    return OrderSideAMoveList(ply, count - 1);
+}
+
+uint8_t GenerateSideBMoves(uint8_t ply, uint8_t square) {
+    int count = ScanSideBMoves(ply);
+    if (count == 0) return NoMoves;
+    if (square != 0) return OrderSideBCaptureList(ply, square, count - 1);
+    return OrderSideBMoveList(ply, count - 1);
+}

@@ -1,0 +1,104 @@
+#include "engine/movegen_captures.h"
+
+#include "engine/movelist_edit.h"
+#include "engine/search_margins.h"
+#include "engine/search_state.h"
+#include "engine/settings.h"
+#include "engine/state.h"
+#include "engine/tables.h"
+
+namespace {
+
+struct CaptureSideA {
+    static constexpr bool IsA = true;
+    static constexpr uint8_t Pawn = PawnA, Queen = QueenA;
+    static constexpr int SeventhRowFirst = 81; // a pawn here can promote next move
+    static const uint8_t* Enemies() { return PT.IsSideBPiece; }
+    static bool Promotes(int to) { return to > 90; }
+};
+
+struct CaptureSideB {
+    static constexpr bool IsA = false;
+    static constexpr uint8_t Pawn = PawnB, Queen = QueenB;
+    static constexpr int SeventhRowFirst = 31;
+    static const uint8_t* Enemies() { return PT.IsSideAPiece; }
+    static bool Promotes(int to) { return to < 29; }
+};
+
+template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int last) {
+    const uint8_t* b = G.SearchBoard;
+    uint8_t* from = G.MoveFrom[ply];
+    uint8_t* to = G.MoveTo[ply];
+    const uint8_t* enemies = S::Enemies();
+    const int f = Cfg.SpeculativeFactor;
+
+    // 1. Margins from the node's running bound; the capture value counts fully here.
+    const int bound = Sr.SearchBounds[ply + 2];
+    const int extra =
+        G.PiecesOnBoard > Margins.FewPieces ? Margins.RecaptureMarginExtra : Margins.RecaptureMarginFewExtra;
+    const int wide = Margins.RecaptureMarginFactor * f + extra;
+    const int narrow = Margins.CaptureMarginFactor * f;
+    const int margin1 = S::IsA ? bound - narrow : bound + narrow;
+    const int margin2 = S::IsA ? bound - wide : bound + wide;
+    const int score = Sr.BestScore[ply];
+    auto keep = [&](int i) {
+        if (!enemies[b[to[i]]]) return false;
+        int v = score - PT.PieceValue[b[to[i]]];
+        if (S::IsA) return v > margin1 || (to[i] == square && v > margin2);
+        return v < margin1 || (to[i] == square && v < margin2);
+    };
+
+    // 2./3. The kept captures to the front, in the way the full list brings its captures forward.
+    int kept = 0, j = 0;
+    for (int i = 0; i <= last; ++i) {
+        if (!keep(i)) continue;
+        ++kept;
+        while (keep(j) && j != last) ++j;
+        if (i > j) {
+            ExchangeMoves(from, to, i, j);
+            ++j;
+        }
+    }
+
+    // 4. Sort by capture value (attacker a tenth, victim fully), count the good ones, and put the
+    // captures onto the last move's square first among the others.
+    if (kept > 1) {
+        auto value = [&](int i) { return PT.PieceValueTenth[b[from[i]]] + PT.PieceValue[b[to[i]]]; };
+        auto before = [](int a, int c) { return S::IsA ? a < c : a > c; };
+        for (int k = 0; k + 1 < kept; ++k)
+            for (int m = k + 1; m < kept; ++m)
+                if (before(value(m), value(k))) ExchangeMoves(from, to, k, m);
+        int good = 0;
+        auto isGood = [](int v) {
+            return S::IsA ? v < -Margins.GoodCaptureValue : v > Margins.GoodCaptureValue;
+        };
+        while (good < kept && isGood(value(good))) ++good;
+        if (kept - good >= 2 && G.NullMoveFlag[ply - 1] != 1) {
+            int next = good;
+            for (int i = good; i < kept; ++i)
+                if (to[i] == square) MoveEntryForward(from, to, i, next++);
+        }
+    }
+
+    // 5. Queen promotions behind the captures; no under-promotions in this mode.
+    bool promoting = false;
+    for (int sq = S::SeventhRowFirst; sq <= S::SeventhRowFirst + 7; ++sq) promoting |= b[sq] == S::Pawn;
+    if (promoting) {
+        for (int i = kept; i <= last; ++i)
+            if (b[from[i]] == S::Pawn && S::Promotes(to[i])) ExchangeMoves(from, to, i, kept++);
+        uint8_t* promotion = G.MovePromotion[ply];
+        for (int i = 0; i <= last; ++i) promotion[i] = S::Queen;
+    }
+
+    return kept == 0 ? NoMoves : uint8_t(kept - 1);
+}
+
+} // namespace
+
+uint8_t OrderSideACaptureList(uint8_t ply, uint8_t square, int last) {
+    return OrderCaptureList<CaptureSideA>(ply, square, last);
+}
+
+uint8_t OrderSideBCaptureList(uint8_t ply, uint8_t square, int last) {
+    return OrderCaptureList<CaptureSideB>(ply, square, last);
+}

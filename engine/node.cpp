@@ -1,0 +1,290 @@
+#include "engine/node.h"
+
+#include "engine/attacks.h"
+#include "engine/board.h"
+#include "engine/evaluate.h"
+#include "engine/hash.h"
+#include "engine/makemove.h"
+#include "engine/movegen.h"
+#include "engine/rootorder.h"
+#include "engine/scores.h"
+#include "engine/search.h"
+#include "engine/search_rules.h"
+#include "engine/search_state.h"
+#include "engine/selective.h"
+#include "engine/settings.h"
+#include "engine/state.h"
+#include "engine/tables.h"
+
+namespace {
+
+inline bool IsSideANode(uint8_t p) {
+    return (p & 1) != 0;
+}
+
+inline int16_t StartScore(uint8_t p) {
+    return IsSideANode(p) ? -Scores.StartScore : Scores.StartScore;
+}
+
+// The mover's in-check flag at ply p.
+inline uint8_t& MoverInCheck(uint8_t p) {
+    return IsSideANode(p) ? G.InCheckA[p] : G.InCheckB[p];
+}
+
+// Step 4: the king of the side that has just moved is attacked.
+inline bool IsIllegalPosition(uint8_t p) {
+    return IsSideANode(p) ? CountAttacksBySideA(G.KingSquareB[p]) != 0
+                          : CountAttacksBySideB(G.KingSquareA[p]) != 0;
+}
+
+// Step 12: return to the parent q = p - 1, backing the score up.
+void ReturnToParent(uint8_t p) {
+    const uint8_t q = p - 1;
+    Sr.ChildReturned[q] = 1;
+    Sr.ResumePly = q;
+    Sr.Backtracked = 1;
+    if (p == 1) {
+        Sr.SliceCounter = Cfg.SliceBudget;
+        Sr.IterationDone = 1;
+        return;
+    }
+    const int16_t index = G.CurrentMoveIndex[q];
+    if (G.NullMoveFlag[q] != 1) UnmakeMove(static_cast<uint8_t>(index), q);
+    const int16_t score = Sr.BestScore[p];
+    const bool parentA = IsSideANode(q);
+    if (parentA ? score > Sr.SearchBounds[p + 1] : score < Sr.SearchBounds[p + 1])
+        Sr.SearchBounds[p + 1] = score;
+    if (parentA ? score > Sr.BestScore[q] : score < Sr.BestScore[q]) {
+        Sr.BestScore[q] = score;
+        Sr.BestMoveFrom[q] = G.MoveFrom[q][index];
+        Sr.BestMoveTo[q] = G.MoveTo[q][index];
+        if (q == 1) HandleRootImprovement();
+    }
+}
+
+// Step 11c: the node's result goes into the table.
+void StoreNodeResult(uint8_t p) {
+    int depth = Sr.BaseHorizon + ExtensionCredit(p) + 1 - p;
+    if (depth < 0) depth = 0;
+    uint8_t type;
+    const int16_t best = Sr.BestScore[p];
+    if (p == 1) {
+        type = 3;
+    } else if (IsSideANode(p)) {
+        type = best >= Sr.SearchBounds[p + 1] ? 1 : best <= Sr.SearchBounds[p] ? 2 : 0;
+    } else {
+        type = best <= Sr.SearchBounds[p + 1] ? 1 : best >= Sr.SearchBounds[p] ? 2 : 0;
+    }
+    StoreHashEntry(Sr.PlyHashIndex[p], Sr.PlyHashCheck[p].Word, Sr.PlyHashCheck[p].Byte, Sr.BestMoveFrom[p],
+                   Sr.BestMoveTo[p], static_cast<uint8_t>(depth), type, best);
+}
+
+// Step 6h: counting.
+void CountNode(uint8_t p) {
+    Sr.NodeCount += 1;
+    if (p >= Sr.Horizon + 2)
+        Sr.QNodeCount += 1;
+    else
+        Sr.QNodeCount += G.QuiescenceCheckFlag[p - 1] + G.QuiescenceCheckFlag[p - 2];
+}
+
+// Steps 3 to 7: a fresh node is entered and its move loop started.
+void EnterNode(uint8_t p) {
+    const bool sideA = IsSideANode(p);
+    G.NullMoveFlag[p] = 0;
+    Sr.LegalMovesLeft[p] = NoMoves;
+    if (p == 2) CopyGameBoardToSearchBoard();
+    G.CastlingRights[p] = G.CastlingRights[p - 1];
+    G.EnPassantFile[p] = NoEnPassant;
+    G.KingSquareA[p] = G.KingSquareA[p - 1];
+    G.KingSquareB[p] = G.KingSquareB[p - 1];
+    if (G.NullMoveFlag[p - 1] != 1) MakeMoveFull(static_cast<uint8_t>(G.CurrentMoveIndex[p - 1]), p - 1);
+
+    if (IsIllegalPosition(p)) {
+        Sr.BestScore[p] = sideA ? SearchConsts.IllegalBaseA - p : p - SearchConsts.IllegalBaseB;
+        G.LastMoveIndex[p] = NoMoves;
+        if (MoverInCheck(p - 1) == 0) Sr.LegalMovesLeft[p - 1] -= 1;
+    } else {
+        Sr.BestScore[p] = StartScore(p);
+        Sr.BestMoveFrom[p] = DeadSquare;
+        Sr.BestMoveTo[p] = DeadSquare;
+        G.HashMove = {DeadSquare, DeadSquare};
+        Sr.ExtensionEighths[p] = Sr.ExtensionEighths[p - 1];
+        Sr.CheckExtensionCount[p] = Sr.CheckExtensionCount[p - 1];
+        Sr.SearchBounds[p + 2] = Sr.SearchBounds[p];
+        MoverInCheck(p) = 0;
+        G.QuiescenceCheckFlag[p] = 0;
+        G.ExtensionFlag[p] = 0;
+        Sr.SnapshotPending = 1;
+
+        if (p > Sr.Horizon) {
+            EnterQuiescenceNode(p);
+        } else {
+            const uint8_t check = CountAttacksOnMoverKing(p);
+            MoverInCheck(p) = check;
+            if (check != 0) Sr.ExtensionEighths[p] += Rules.CheckCredit;
+            ComputeNodeHash(p);
+            if (IsRepeatedNode(p)) {
+                Sr.HashNoNullHint = 0;
+            } else {
+                Sr.HashNoNullHint = 0;
+                if (!ProbeNode(p) && !ApplyChecksPly(p)) {
+                    GenerateNodeMoves(p);
+                    if (!sideA && p == 2) OrderRootMoves();
+                    ApplyNullMove(p);
+                    ApplyExtensions(p);
+                    ApplyMaterialCutoff(p);
+                }
+            }
+        }
+        if (!Rules.CountAtLoopStart) CountNode(p);
+    }
+
+    // Step 7: start of the move loop.
+    if (Rules.CountAtLoopStart) CountNode(p); // 1.8 counts positions found illegal too
+    G.CurrentMoveIndex[p] = FreshMoveIndex;
+    if (G.LastMoveIndex[p] < NoMoves) {
+        G.CurrentMoveIndex[p] = 0;
+        if (Sr.SnapshotPending == 1) SaveBoardAtPly(p);
+        if (p > Sr.MaxDepthReached) {
+            Sr.MaxDepthReached = p;
+            if (p > SearchConsts.DeepestPly) {
+                Sr.MaxDepthReached = SearchConsts.DeepestPly;
+                if (Sr.Horizon > SearchConsts.DeepestPly) Sr.Horizon = SearchConsts.DeepestPly;
+                G.LastMoveIndex[p] = NoMoves;
+                G.CurrentMoveIndex[p] = FreshMoveIndex;
+                Sr.EvalBoundUpper = Scores.StartScore;
+                Sr.EvalBoundLower = -Scores.StartScore;
+                Sr.BestScore[p] = EvaluatePosition();
+            }
+        }
+    }
+}
+
+} // namespace
+
+void SearchLoopStep() {
+    const uint8_t p = G.Ply;
+    const bool sideA = IsSideANode(p);
+    Sr.SideAToMove = sideA ? 1 : 0;
+    if (G.CurrentMoveIndex[p] > G.LastMoveIndex[p]) EnterNode(p);
+
+    // Step 8: the returned child's result.
+    if (Sr.ChildReturned[p] == 1) {
+        const int16_t best = Sr.BestScore[p];
+        if (sideA ? best >= Sr.SearchBounds[p + 1] : best <= Sr.SearchBounds[p + 1]) {
+            const int16_t i = G.CurrentMoveIndex[p];
+            const uint8_t from = G.MoveFrom[p][i], to = G.MoveTo[p][i];
+            if (G.BoardSnapshots[p][to] == EmptySquare && G.NullMoveFlag[p] != 1 &&
+                Rules.ShiftKillersAlways) {
+                // 1.8: the current move always takes the first slot, even when it held it already.
+                const SquarePair a = G.RememberedMovesA[p], b = G.RememberedMovesB[p];
+                if (a.From != b.From || a.To != b.To) G.RememberedMovesB[p] = a;
+                G.RememberedMovesA[p] = {from, to};
+            } else if (G.BoardSnapshots[p][to] == EmptySquare && G.NullMoveFlag[p] != 1 &&
+                       (from != G.RememberedMovesA[p].From || to != G.RememberedMovesA[p].To)) {
+                G.RememberedMovesB[p] = G.RememberedMovesA[p];
+                G.RememberedMovesA[p] = {from, to};
+            }
+            G.CurrentMoveIndex[p] = G.LastMoveIndex[p];
+        }
+        if (p == Sr.Horizon && G.ExtensionFlag[p] == 1) Sr.Horizon = p + 1;
+        G.CurrentMoveIndex[p] += 1;
+        Sr.ChildReturned[p] = 0;
+    }
+
+    // Step 9: descend into the current move.
+    if (G.CurrentMoveIndex[p] <= G.LastMoveIndex[p]) {
+        G.Ply = p + 1;
+        return;
+    }
+
+    // Step 11: completion.
+    if ((G.NullMoveFlag[p] == 1 || G.NullMoveFlag[p] == 2) && FinishNullMovePhase(p)) {
+        G.Ply = p + 1;
+        return;
+    }
+    if (Sr.LegalMovesLeft[p] < 0) Sr.BestScore[p] = 0;
+    if (p <= Sr.Horizon && G.LastMoveIndex[p] != NoMoves) StoreNodeResult(p);
+    if (Sr.Horizon != Sr.BaseHorizon) {
+        Sr.Horizon = p - 1;
+        if (Sr.Horizon < Sr.BaseHorizon) Sr.Horizon = Sr.BaseHorizon;
+    }
+    ReturnToParent(p);
+}
+
+int16_t EvaluateAtNode(uint8_t p) {
+    if (IsSideANode(p)) {
+        Sr.EvalBoundUpper = Sr.SearchBounds[p + 1];
+        Sr.EvalBoundLower = Sr.SearchBounds[p];
+    } else {
+        Sr.EvalBoundUpper = Sr.SearchBounds[p];
+        Sr.EvalBoundLower = Sr.SearchBounds[p + 1];
+    }
+    return EvaluatePosition();
+}
+
+uint8_t CountAttacksOnMoverKing(uint8_t p) {
+    return IsSideANode(p) ? CountAttacksBySideB(G.KingSquareA[p]) : CountAttacksBySideA(G.KingSquareB[p]);
+}
+
+void ComputeNodeHash(uint8_t p) {
+    Sr.PlyHashIndex[p] = ComputeHashIndex(IsSideANode(p) ? 1 : 0, G.CastlingRights[p], G.EnPassantFile[p]);
+    Sr.PlyHashCheck[p] = {HT.NodeHashCheck16, HT.NodeHashCheck8};
+}
+
+bool IsRepeatedNode(uint8_t p) {
+    const int32_t index = Sr.PlyHashIndex[p];
+    const uint16_t word = Sr.PlyHashCheck[p].Word;
+    int count = 0;
+    // Game history: the positions with the same side to move since the last irreversible move.
+    const int h = G.HalfMoveClock;
+    for (int j = IsSideANode(p) ? h - 2 : h - 1; j >= 0; j -= 2)
+        if (G.RepetitionHash[j] == index && G.RepetitionCheck[j] == word) count += 1;
+    // The path from the root.
+    for (int k = IsSideANode(p) ? 1 : 2; k <= p - 2; k += 2)
+        if (Sr.PlyHashIndex[k] == index && Sr.PlyHashCheck[k].Word == word) count += 1;
+    // Fifty-move rule: no pawn move and no capture since the root.
+    if (G.HalfMoveClock + p > 100 && ComputeBoardPawnKey() == Sr.RootPawnKey &&
+        CountBoardPieces() == Sr.RootPieceCount)
+        count = 10;
+    Sr.NodeRepetitions = static_cast<uint8_t>(count);
+    if (count < 2) return false;
+    Sr.BestScore[p] = 0;
+    G.LastMoveIndex[p] = NoMoves;
+    return true;
+}
+
+bool ProbeNode(uint8_t p) {
+    return (IsSideANode(p) ? ProbeHashSideA() : ProbeHashSideB()) != 0;
+}
+
+void GenerateNodeMoves(uint8_t p) {
+    const bool sideA = IsSideANode(p);
+    const uint8_t last = sideA ? GenerateSideAMoves(p, 0) : GenerateSideBMoves(p, 0);
+    G.LastMoveIndex[p] = last;
+    Sr.LegalMovesLeft[p] = last;
+    if (last == NoMoves) {
+        if (MoverInCheck(p) == 0)
+            Sr.LegalMovesLeft[p] = -1;
+        else
+            Sr.BestScore[p] = sideA ? p - SearchConsts.MatedBase : SearchConsts.MateWinBase - p;
+    }
+}
+
+int32_t ComputeBoardPawnKey() {
+    uint32_t key = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int file = 0; file < 8; ++file) {
+            const uint8_t code = G.SearchBoard[21 + 10 * row + file];
+            if (code == PawnA || code == PawnB) key += PT.PieceIndexKey[code][8 * row + file];
+        }
+    return static_cast<int32_t>(key);
+}
+
+int32_t CountBoardPieces() {
+    int32_t count = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int file = 0; file < 8; ++file) count += PT.IsOccupied[G.SearchBoard[21 + 10 * row + file]];
+    return count;
+}

@@ -1,0 +1,308 @@
+#include "engine/tactical.h"
+
+#include <bit>
+#include <cassert>
+
+#include "engine/attacks.h"
+#include "engine/board.h"
+#include "engine/makemove.h"
+#include "engine/movegen.h"
+#include "engine/movegen_captures.h"
+#include "engine/movelist_edit.h"
+#include "engine/search_state.h"
+#include "engine/state.h"
+#include "engine/tables.h"
+
+namespace {
+
+// What the two sides' routines differ in. The orders of squares and directions are part of the
+// move order and therefore of the node counts.
+struct TacticsA {
+    static constexpr bool IsA = true;
+    static constexpr uint8_t Pawn = PawnA, Knight = KnightA, Bishop = BishopA, Rook = RookA, Queen = QueenA,
+                             King = KingA;
+    static constexpr int PawnSources[2] = {-11, -9}; // where a pawn (or the king) attacks from
+    static constexpr int KingSources[6] = {-10, 1, 11, 10, 9, -1};
+    static constexpr int KingSteps[8] = {1, -1, -11, -10, -9, 11, 10, 9};
+    static constexpr int RookRays[4] = {10, 1, -10, -1};
+    static constexpr int BishopRays[4] = {11, 9, -11, -9};
+    static constexpr int KnightJumps[8] = {21, 19, 8, 12, -21, -19, -8, -12};
+    static constexpr int Forward = 10, CaptureRight = 11, CaptureLeft = 9;
+    static constexpr int EnPassantFirst = 61, EnPassantLow = 9, EnPassantHigh = 11;
+    static constexpr int OwnSeventhFirst = 81; // own pawn one step from promotion
+    static const uint8_t* KingOrPawn() { return PT.KingOrPawnA; }
+    static const uint8_t* QueenOrRook() { return PT.QueenOrRookA; }
+    static const uint8_t* QueenOrBishop() { return PT.QueenOrBishopA; }
+    static const uint8_t* KnightKind() { return PT.IsPieceKind[KindKnightA]; }
+    static const uint8_t* KingKind() { return PT.IsPieceKind[KindKingA]; }
+    static const uint8_t* Targets() { return PT.CanTargetA; }
+    static const uint8_t* Enemies() { return PT.IsSideBPiece; }
+    static bool CanPush(int from) { return from > 80; }
+    static uint8_t Generate(uint8_t ply, uint8_t square) { return GenerateSideAMoves(ply, square); }
+    static uint8_t GivesCheck(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply]); }
+    static uint8_t EnemyKing(uint8_t ply) { return G.KingSquareB[ply]; }
+    static uint8_t RayTerm(uint8_t s, int dir) { return RayAttackBySideA(s, dir); }
+    static uint8_t StepTerm(uint8_t s, uint8_t from, uint8_t piece) {
+        return StepAttackBySideA(s, from, piece);
+    }
+    static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply + 1]); }
+    static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last) {
+        return OrderSideACaptureList(ply, square, last);
+    }
+};
+
+struct TacticsB {
+    static constexpr bool IsA = false;
+    static constexpr uint8_t Pawn = PawnB, Knight = KnightB, Bishop = BishopB, Rook = RookB, Queen = QueenB,
+                             King = KingB;
+    static constexpr int PawnSources[2] = {11, 9};
+    static constexpr int KingSources[6] = {-11, -10, -9, 1, 10, -1};
+    static constexpr int KingSteps[8] = {-1, 1, 11, 10, 9, -11, -10, -9};
+    static constexpr int RookRays[4] = {-10, 1, 10, -1};
+    static constexpr int BishopRays[4] = {-11, -9, 11, 9};
+    static constexpr int KnightJumps[8] = {-21, -19, -8, -12, 21, 19, 8, 12};
+    static constexpr int Forward = -10, CaptureRight = -11, CaptureLeft = -9;
+    static constexpr int EnPassantFirst = 51, EnPassantLow = -11, EnPassantHigh = -9;
+    static constexpr int OwnSeventhFirst = 31;
+    static const uint8_t* KingOrPawn() { return PT.KingOrPawnB; }
+    static const uint8_t* QueenOrRook() { return PT.QueenOrRookB; }
+    static const uint8_t* QueenOrBishop() { return PT.QueenOrBishopB; }
+    static const uint8_t* KnightKind() { return PT.IsPieceKind[KindKnightB]; }
+    static const uint8_t* KingKind() { return PT.IsPieceKind[KindKingB]; }
+    static const uint8_t* Targets() { return PT.CanTargetB; }
+    static const uint8_t* Enemies() { return PT.IsSideAPiece; }
+    static bool CanPush(int from) { return from < 39; }
+    static uint8_t Generate(uint8_t ply, uint8_t square) { return GenerateSideBMoves(ply, square); }
+    static uint8_t GivesCheck(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply]); }
+    static uint8_t EnemyKing(uint8_t ply) { return G.KingSquareA[ply]; }
+    static uint8_t RayTerm(uint8_t s, int dir) { return RayAttackBySideB(s, dir); }
+    static uint8_t StepTerm(uint8_t s, uint8_t from, uint8_t piece) {
+        return StepAttackBySideB(s, from, piece);
+    }
+    static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply + 1]); }
+    static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last) {
+        return OrderSideBCaptureList(ply, square, last);
+    }
+};
+
+// The same squares and rays for both sides' captures on a square.
+constexpr int SquareKnightSources[8] = {-21, -19, -8, 12, 21, 19, 8, -12};
+constexpr int SquareBishopRays[4] = {-11, -9, 9, 11};
+constexpr int SquareRookRays[4] = {-10, 1, 10, -1};
+
+template <class S> uint8_t CapturesOnSquare(uint8_t s, uint8_t ply) {
+    const uint8_t* b = G.SearchBoard;
+    uint8_t* from = G.MoveFrom[ply];
+    uint8_t* to = G.MoveTo[ply];
+    int n = 0;
+    auto add = [&](int sq) {
+        from[n] = uint8_t(sq);
+        to[n] = s;
+        ++n;
+    };
+    const uint8_t* kingOrPawn = S::KingOrPawn();
+    for (int d : S::PawnSources)
+        if (kingOrPawn[b[s + d]]) add(s + d);
+    const uint8_t* knight = S::KnightKind();
+    for (int d : SquareKnightSources)
+        if (knight[b[s + d]]) add(s + d);
+    auto ray = [&](int d, const uint8_t* kind) {
+        int sq = s + d;
+        while (b[sq] == EmptySquare) sq += d;
+        if (kind[b[sq]]) add(sq);
+    };
+    for (int d : SquareBishopRays) ray(d, S::QueenOrBishop());
+    for (int d : SquareRookRays) ray(d, S::QueenOrRook());
+    const uint8_t* king = S::KingKind();
+    for (int d : S::KingSources)
+        if (king[b[s + d]]) add(s + d);
+    if (n == 0) return NoMoves;
+
+    uint8_t* promotion = G.MovePromotion[ply];
+    for (int i = 0; i < n; ++i) promotion[i] = QueenA;
+    // Cheapest attacker first (side B values are negative).
+    auto value = [&](int i) { return PT.PieceValue[b[from[i]]]; };
+    for (int k = 0; k + 1 < n; ++k)
+        for (int m = k + 1; m < n; ++m)
+            if (S::IsA ? value(m) < value(k) : value(m) > value(k)) {
+                uint8_t f = from[k];
+                from[k] = from[m];
+                from[m] = f;
+            }
+    return uint8_t(n - 1);
+}
+
+template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
+    const uint8_t* b = G.SearchBoard;
+    uint8_t* from = G.MoveFrom[ply];
+    uint8_t* to = G.MoveTo[ply];
+    const uint8_t* enemies = S::Enemies();
+    const uint8_t* targets = S::Targets();
+    int n = 0, pieces = 0;
+    auto add = [&](int f, int t) {
+        from[n] = uint8_t(f);
+        to[n] = uint8_t(t);
+        ++n;
+    };
+    auto ray = [&](int f, int d) {
+        int t = f + d;
+        while (b[t] == EmptySquare) t += d;
+        if (targets[b[t]]) add(f, t);
+    };
+    auto scanRow = [&](int row) {
+        int first = 21 + 10 * row;
+        uint64_t occupied = NonEmptyBytes(b + first);
+        while (occupied) {
+            const int sq = first + (std::countr_zero(occupied) >> 3);
+            occupied &= occupied - 1;
+            uint8_t code = b[sq];
+            ++pieces;
+            switch (code) {
+            case S::King:
+                for (int d : S::KingSteps)
+                    if (enemies[b[sq + d]]) add(sq, sq + d);
+                break;
+            case S::Queen:
+                for (int d : S::BishopRays) ray(sq, d);
+                for (int d : S::RookRays) ray(sq, d);
+                break;
+            case S::Rook:
+                for (int d : S::RookRays) ray(sq, d);
+                break;
+            case S::Bishop:
+                for (int d : S::BishopRays) ray(sq, d);
+                break;
+            case S::Knight:
+                for (int d : S::KnightJumps)
+                    if (enemies[b[sq + d]]) add(sq, sq + d);
+                break;
+            case S::Pawn: {
+                if (S::CanPush(sq) && b[sq + S::Forward] == EmptySquare) add(sq, sq + S::Forward);
+                if (enemies[b[sq + S::CaptureRight]]) add(sq, sq + S::CaptureRight);
+                if (enemies[b[sq + S::CaptureLeft]]) add(sq, sq + S::CaptureLeft);
+                if (sq >= S::EnPassantFirst && sq <= S::EnPassantFirst + 7) {
+                    int file = sq % 10 - 1;
+                    int ep = G.EnPassantFile[ply];
+                    if (ep == file - 1) add(sq, sq + S::EnPassantLow);
+                    if (ep == file + 1) add(sq, sq + S::EnPassantHigh);
+                }
+                break;
+            }
+            default: break;
+            }
+        }
+    };
+    if (S::IsA) {
+        for (int row = 0; row <= 7; ++row) scanRow(row);
+    } else {
+        for (int row = 7; row >= 0; --row) scanRow(row);
+    }
+    G.PiecesOnBoard = uint8_t(pieces);
+    G.GeneratedCount = uint8_t(n % 256);
+    if (n == 0) return NoMoves;
+    return S::OrderCaptures(ply, square, n - 1);
+}
+
+// A move that changes only its two squares on the board (read before the move is made).
+template <class S> bool IsPlainMove(uint8_t piece, uint8_t from, uint8_t to) {
+    const int diff = to - from;
+    if (piece == S::King) return diff != 2 && diff != -2;
+    if (piece != S::Pawn) return true;
+    const bool promotes = S::IsA ? to > 90 : to < 29;
+    return !promotes && (diff % 10 == 0 || G.SearchBoard[to] != EmptySquare);
+}
+
+template <class S> void Checks(uint8_t mode) {
+    const uint8_t p = G.Ply;
+    SaveBoardAtPly(p);
+    Sr.SnapshotPending = 0;
+    const uint8_t lastTo = G.MoveTo[p - 1][G.CurrentMoveIndex[p - 1]];
+    int last = S::Generate(p, lastTo);
+    G.LastMoveIndex[p] = NoMoves;
+    if (G.GeneratedCount == 0) return;
+    const int k = G.GeneratedCount - 1;
+    if (last == NoMoves) last = -1;
+
+    uint8_t* from = G.MoveFrom[p];
+    uint8_t* to = G.MoveTo[p];
+    // While no term of the count on the enemy king is set, a plain move (no castling, en-passant
+    // capture or promotion) can set only the step term of its target and the lines through its squares.
+    const uint8_t king = S::EnemyKing(p);
+    const bool unattacked = S::GivesCheck(p) == 0;
+    auto line = [&](uint8_t sq) {
+        const int dir = LineDirection(king, sq);
+        return dir != 0 && S::RayTerm(king, dir) != 0;
+    };
+    for (int i = last + 1; i <= k; ++i) {
+        const uint8_t f = from[i];
+        const uint8_t piece = G.SearchBoard[f];
+        const bool plain = unattacked && IsPlainMove<S>(piece, f, to[i]);
+        MakeMove(uint8_t(i), p);
+        const uint8_t t = to[i];
+        bool stays = plain ? S::StepTerm(king, t, piece) != 0 || line(t) || line(f) : S::GivesCheck(p) != 0;
+        assert(stays == (S::GivesCheck(p) != 0));
+        if (!stays && mode == 1)
+            stays = t >= S::OwnSeventhFirst && t <= S::OwnSeventhFirst + 7 && G.SearchBoard[t] == S::Pawn;
+        if (stays) {
+            ++last;
+            from[last] = from[i];
+            to[last] = to[i];
+        }
+        UnmakeMove(uint8_t(i), p);
+    }
+    if (last != -1) G.LastMoveIndex[p] = uint8_t(last);
+
+    const SquarePair hash = G.HashMove;
+    if (last >= 1 && hash.From != hash.To) {
+        for (int i = 1; i <= last; ++i)
+            if (from[i] == hash.From && to[i] == hash.To) {
+                MoveEntryForward(from, to, i, 0);
+                break;
+            }
+    }
+}
+
+template <class S> uint8_t CountLegal() {
+    const uint8_t p = G.Ply;
+    SaveBoardAtPly(p);
+    Sr.SnapshotPending = 0;
+    const uint8_t last = G.LastMoveIndex[p];
+    if (last == NoMoves) return 0;
+    uint8_t n = 0;
+    for (int i = 0; i <= last && n < 2; ++i) {
+        MakeMove(uint8_t(i), p);
+        if (S::LeavesOwnKingAttacked(p) == 0) ++n;
+        UnmakeMove(uint8_t(i), p);
+    }
+    return n;
+}
+
+} // namespace
+
+uint8_t GenerateSideACapturesOnSquare(uint8_t square, uint8_t ply) {
+    return CapturesOnSquare<TacticsA>(square, ply);
+}
+uint8_t GenerateSideBCapturesOnSquare(uint8_t square, uint8_t ply) {
+    return CapturesOnSquare<TacticsB>(square, ply);
+}
+
+uint8_t GenerateSideACaptures(uint8_t ply, uint8_t square) {
+    return Captures<TacticsA>(ply, square);
+}
+uint8_t GenerateSideBCaptures(uint8_t ply, uint8_t square) {
+    return Captures<TacticsB>(ply, square);
+}
+
+void GenerateSideAChecks(uint8_t mode) {
+    Checks<TacticsA>(mode);
+}
+void GenerateSideBChecks(uint8_t mode) {
+    Checks<TacticsB>(mode);
+}
+
+uint8_t CountSideALegalMoves() {
+    return CountLegal<TacticsA>();
+}
+uint8_t CountSideBLegalMoves() {
+    return CountLegal<TacticsB>();
+}
