@@ -124,7 +124,13 @@ bool AllocateHashTables() {
         FreeHashTables();
         return false;
     }
-    for (int32_t i = 0; i < size; ++i) WriteEntry(i, 0, 0, DeadSquare, DeadSquare, HashEmptyFlags, 0);
+    // Every entry empty: one pass per array, so that start-up stays quick at large sizes.
+    std::fill(t.CheckWord, t.CheckWord + size, 0);
+    std::fill(t.From, t.From + size, DeadSquare);
+    std::fill(t.To, t.To + size, DeadSquare);
+    std::fill(t.Flags, t.Flags + size, HashEmptyFlags);
+    std::fill(t.CheckByte, t.CheckByte + size, 0);
+    std::fill(t.Score, t.Score + size, 0);
     std::fill(e.CheckWord, e.CheckWord + EvalCacheAllocated, 0);
     std::fill(e.Score, e.Score + EvalCacheAllocated, 0);
     std::fill(e.CheckByte, e.CheckByte + EvalCacheAllocated, 0);
