@@ -19,7 +19,7 @@ namespace {
 const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 struct BookFixture : testing::Test {
-    std::string path = testing::TempDir() + "book_test.bk";
+    std::string path = UniqueTempPath("book_test.bk");
     void WriteBook(const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
         Cfg.ConfigFile = path;

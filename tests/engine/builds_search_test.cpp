@@ -249,7 +249,9 @@ TEST(BuildSelective, ChecksPlyAndMaterialCutoff) {
         G.LastMoveIndex[3] = 5; // a generated list
         ApplyMaterialCutoff(3);
         EXPECT_EQ(G.LastMoveIndex[3] == NoMoves, c.Cut);
-        if (c.Cut) EXPECT_EQ(Sr.BestScore[3], ComputeMaterialBalance());
+        if (c.Cut) {
+            EXPECT_EQ(Sr.BestScore[3], ComputeMaterialBalance());
+        }
     }
 }
 

@@ -370,7 +370,9 @@ TEST(BuildCommands, UndoOf18TakesBackTheLastHalfMove) {
         Feed(c.Then);
         int halfMoves = 0;
         for (const std::string& m : c.Then) halfMoves += HasMoveShape(m) ? 1 : 0;
-        if (halfMoves > 0) EXPECT_FALSE(Capture() == before);
+        if (halfMoves > 0) {
+            EXPECT_FALSE(Capture() == before);
+        }
         for (int i = 0; i < (halfMoves == 0 ? 1 : halfMoves); ++i) Feed({"undo"});
         EXPECT_EQ(Capture(), before);
     }

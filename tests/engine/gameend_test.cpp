@@ -19,7 +19,7 @@ struct Output {
 };
 
 std::string LogPath() {
-    return testing::TempDir() + "gameend_test.log";
+    return UniqueTempPath("gameend_test.log");
 }
 
 void StartLoggedEngine() {

@@ -16,10 +16,7 @@
 namespace {
 
 std::string TempLogPath() {
-    return (std::filesystem::temp_directory_path() /
-            ("tarvenox_log_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ".log"))
-        .string();
+    return UniqueTempPath("log_test.log");
 }
 
 std::string ReadFile(const std::string& path) {

@@ -1,5 +1,8 @@
 #include "playout_util.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <random>
 
@@ -122,4 +125,12 @@ void RandomPlayout(uint32_t seed, int plies, bool turnAtRandom,
         PlayGameMove(move);
         played.push_back(move);
     }
+}
+
+std::string UniqueTempPath(const std::string& stem) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "_" + test->name() : "none";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return testing::TempDir() + stem + "_" + name + "_" + std::to_string(getpid());
 }

@@ -21,3 +21,6 @@ bool PlayGameMove(const std::string& text);
 // game is turned (TurnGame) now and then, as the console does when it moves for the other colour.
 void RandomPlayout(uint32_t seed, int plies, bool turnAtRandom,
                    const std::function<void(const std::vector<std::string>& moves)>& visit);
+
+// A temporary file path of this test alone: tests run as parallel processes and must not share files.
+std::string UniqueTempPath(const std::string& stem);

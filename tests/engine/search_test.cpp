@@ -180,7 +180,9 @@ TEST(SearchScores, MatesAndDraws) {
             EXPECT_GT(run.Score, 300);
         else
             EXPECT_EQ(run.Score, c.Score);
-        if (*c.Move) EXPECT_EQ(run.Move, c.Move);
+        if (*c.Move) {
+            EXPECT_EQ(run.Move, c.Move);
+        }
     }
 }
 

@@ -103,7 +103,7 @@ const Root Italian{
 
 TEST(ThinkingLine, ColumnsAndTheExpectedLine) {
     SetUpRoot(Italian, 10, 35);
-    std::string file = testing::TempDir() + "thinking_test.log";
+    std::string file = UniqueTempPath("thinking_test.log");
     std::remove(file.c_str());
     Cfg.LoggingOn = 1;
     Cfg.LogFile = file;
