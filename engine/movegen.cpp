@@ -6,6 +6,7 @@
 #include "engine/attacks.h"
 #include "engine/builds.h"
 #include "engine/movegen_captures.h"
+#include "engine/movelist_edit.h"
 #include "engine/search_margins.h"
 #include "engine/state.h"
 #include "engine/tables.h"
@@ -206,25 +207,6 @@ template <class S> int Scan(uint8_t ply) {
 
 // --- Ordering of the full list ---
 
-inline void Exchange(uint8_t* from, uint8_t* to, int i, int j) {
-    uint8_t f = from[i], t = to[i];
-    from[i] = from[j];
-    to[i] = to[j];
-    from[j] = f;
-    to[j] = t;
-}
-
-// Moves entry `at` to `dest` (dest <= at); the entries between shift one place back.
-inline void MoveForward(uint8_t* from, uint8_t* to, int at, int dest) {
-    uint8_t f = from[at], t = to[at];
-    for (int k = at; k > dest; --k) {
-        from[k] = from[k - 1];
-        to[k] = to[k - 1];
-    }
-    from[dest] = f;
-    to[dest] = t;
-}
-
 // Index of (f, t) among first..last, or -1.
 inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
     for (int i = first; i <= last; ++i)
@@ -262,7 +244,7 @@ template <class S> struct Order {
             ++captures;
             while (enemies[b[to[j]]] && j != last) ++j;
             if (i > j) {
-                Exchange(from, to, i, j);
+                ExchangeMoves(from, to, i, j);
                 ++j;
             }
         }
@@ -273,7 +255,7 @@ template <class S> struct Order {
             for (int m = k + 1; m < captures; ++m) {
                 int v = Value(b, from, to, m);
                 if (Before(v, atK)) {
-                    Exchange(from, to, k, m);
+                    ExchangeMoves(from, to, k, m);
                     atK = v;
                 }
             }
@@ -290,7 +272,7 @@ template <class S> struct Order {
                 uint8_t target = G.MoveTo[ply - 1][current];
                 int next = good;
                 for (int i = good; i < captures; ++i)
-                    if (to[i] == target) MoveForward(from, to, i, next++);
+                    if (to[i] == target) MoveEntryForward(from, to, i, next++);
             }
         }
 
@@ -300,7 +282,7 @@ template <class S> struct Order {
             auto insert = [&](SquarePair m) {
                 if (!Qualifies(b, m)) return;
                 int at = FindMove(from, to, good + 1, last, m);
-                if (at >= 0) MoveForward(from, to, at, good);
+                if (at >= 0) MoveEntryForward(from, to, at, good);
             };
             SquarePair ra = G.RememberedMovesA[ply], rb = G.RememberedMovesB[ply];
             if (ply > 3) {
@@ -316,7 +298,7 @@ template <class S> struct Order {
         SquarePair hash = G.HashMove;
         if (last > 0 && hash.From != hash.To) {
             int at = FindMove(from, to, 1, last, hash);
-            if (at >= 0) MoveForward(from, to, at, 0);
+            if (at >= 0) MoveEntryForward(from, to, at, 0);
         }
 
         // 7. Queen promotion on every entry, under-promotion copies at the end.
