@@ -6,6 +6,7 @@
 #include "engine/builds.h"
 #include "engine/hash.h"
 #include "engine/log.h"
+#include "engine/output.h"
 #include "engine/search_state.h"
 #include "engine/settings.h"
 #include "engine/state.h"
@@ -53,7 +54,7 @@ uint8_t SwapPieceColour(uint8_t code) {
     return code;
 }
 
-void TurnGame() {
+void TurnGamePosition() {
     for (int r = 0; r <= 3; ++r) {
         for (int f = 0; f < 8; ++f) {
             const int s = 21 + 10 * r + f;
@@ -72,6 +73,10 @@ void TurnGame() {
     const int16_t countA = G.MoveCountA;
     G.MoveCountA = G.MoveCountB;
     G.MoveCountB = countA;
+}
+
+void TurnGame() {
+    TurnGamePosition();
     ClearHashTable();
     // Cached pawn scores hold the c-pawn term of the old orientation.
     ClearEvalCache();
@@ -94,22 +99,14 @@ void AnnounceNewGame() {
     std::fflush(stdout);
 }
 
-void NewGame() {
-    std::memset(G.GameBoard, BorderSquare, BoardSize);
-    std::memset(G.SearchBoard, BorderSquare, BoardSize);
-    std::memset(G.BackupBoard, BorderSquare, BoardSize);
-    for (int r = 0; r < 8; ++r) {
-        std::memset(G.GameBoard + 21 + 10 * r, EmptySquare, 8);
-        std::memset(G.SearchBoard + 21 + 10 * r, EmptySquare, 8);
-    }
-
+void ResetPlyState(uint8_t castling) {
     for (int p = 0; p < PlyCount; ++p) {
         G.LastMoveIndex[p] = NoMoves;
         G.CurrentMoveIndex[p] = FreshMoveIndex;
         G.NullMoveFlag[p] = 0;
         G.InCheckB[p] = 0;
         G.InCheckA[p] = 0;
-        G.CastlingRights[p] = 15;
+        G.CastlingRights[p] = castling;
         G.EnPassantFile[p] = NoEnPassant;
         G.QuiescenceCheckFlag[p] = 0;
         G.RememberedMovesA[p] = {1, 1};
@@ -120,20 +117,9 @@ void NewGame() {
         std::memset(G.MovePromotion[p], QueenA, MoveListSize);
         std::memset(G.BoardSnapshots[p], BorderSquare, BoardSize);
     }
+}
 
-    ClearEvalCache();
-
-    G.BoardFlipped = 0;
-    G.SideToMove = 0;
-
-    const uint8_t backRankA[8] = {4, 2, 3, 5, 6, 3, 2, 4};
-    for (int f = 0; f < 8; ++f) {
-        G.GameBoard[21 + f] = backRankA[f];
-        G.GameBoard[31 + f] = PawnA;
-        G.GameBoard[81 + f] = PawnB;
-        G.GameBoard[91 + f] = static_cast<uint8_t>(backRankA[f] + 10);
-    }
-
+void ResetGameCounters() {
     G.HalfMoveCount = 0;
     G.MoveCountB = 0;
     G.MoveCountA = 0;
@@ -141,8 +127,9 @@ void NewGame() {
     Sr.NodeCount = 0;
     Sr.QNodeCount = 0;
     Tm.ElapsedTime = 0;
-    EnterStartPosition();
+}
 
+void ResetGameSettings() {
     ClearHashTable();
 
     Sr.MaxDepthReached = 0;
@@ -159,8 +146,36 @@ void NewGame() {
         for (int s = 0; s < 64; ++s) G.NoiseTable[s] = static_cast<int16_t>(RandomInt(3) - 1);
 
     G.HintText = "none";
+}
 
-    AnnounceNewGame();
+void NewGame() {
+    std::memset(G.GameBoard, BorderSquare, BoardSize);
+    std::memset(G.SearchBoard, BorderSquare, BoardSize);
+    std::memset(G.BackupBoard, BorderSquare, BoardSize);
+    for (int r = 0; r < 8; ++r) {
+        std::memset(G.GameBoard + 21 + 10 * r, EmptySquare, 8);
+        std::memset(G.SearchBoard + 21 + 10 * r, EmptySquare, 8);
+    }
+
+    ResetPlyState(15);
+    ClearEvalCache();
+
+    G.BoardFlipped = 0;
+    G.SideToMove = 0;
+
+    const uint8_t backRankA[8] = {4, 2, 3, 5, 6, 3, 2, 4};
+    for (int f = 0; f < 8; ++f) {
+        G.GameBoard[21 + f] = backRankA[f];
+        G.GameBoard[31 + f] = PawnA;
+        G.GameBoard[81 + f] = PawnB;
+        G.GameBoard[91 + f] = static_cast<uint8_t>(backRankA[f] + 10);
+    }
+
+    ResetGameCounters();
+    EnterStartPosition();
+    ResetGameSettings();
+
+    Out.NewGameAnnounced();
 }
 
 void RecordPlayedMove(uint8_t from, uint8_t to, uint8_t promotion) {

@@ -8,7 +8,16 @@ void SaveBoardAtPly(uint8_t ply);
 void RestoreBoardAtPly(uint8_t ply);
 uint8_t SwapPieceColour(uint8_t code);
 void TurnGame();
+// The first steps of TurnGame: the board turned with its colours swapped, castling pairs
+// exchanged, en-passant file mirrored, in-check flags and move counters exchanged.
+void TurnGamePosition();
 void NewGame();
+// Parts of NewGame that a host's set-up of a position shares: every ply fresh with the given
+// castling rights; the counters of the game record and the search; the table cleared and the game
+// settings (clock mode, depth limit, move time, force mode, book, noise table, hint) reset.
+void ResetPlyState(uint8_t castling);
+void ResetGameCounters();
+void ResetGameSettings();
 // The console's announcements at the end of NewGame (start line, board, ready line, kibitz).
 void AnnounceNewGame();
 

@@ -134,7 +134,7 @@ void NextBookRecord() {
     if (Bk.BookRecordInLine > 2) Bk.BookRecordInLine = 0;
 }
 
-void LookUpBookMove() {
+bool FindBookMove() {
     const int h = G.HalfMoveCount;
     Bk.BookKey.clear();
     for (int i = 0; i < h && i < RecordSize; ++i) {
@@ -146,7 +146,7 @@ void LookUpBookMove() {
     Bk.BookLastMatch = 0;
     Bk.BookRecordIndex = 0;
     Bk.BookRecordInLine = 0;
-    if (!OpenBook()) return;
+    if (!OpenBook()) return false;
     // Every record of the file is examined, the last line's three included.
     for (;;) {
         NextBookRecord();
@@ -158,7 +158,7 @@ void LookUpBookMove() {
         if ((Bk.BookAtEnd && Bk.BookRecordInLine == 0) || Bk.BookRecordIndex > MaxRecordIndex) break;
     }
     Bk.Book.close();
-    if (Bk.BookMatchCount == 0) return;
+    if (Bk.BookMatchCount == 0) return false;
 
     OpenBook();
     Bk.BookRecordInLine = 0;
@@ -178,22 +178,26 @@ void LookUpBookMove() {
     G.LastMoveIndex[1] = NoMoves;
     Sr.RootBestIndex = 0;
 
-    if (decodable && BookMoveAccepted(from, to)) {
-        Sr.FoundInBook = 1;
-        Sr.IterationDone = 0;
-        Sr.StopFlag = 1;
-        CopyGameBoardToSearchBoard();
-        std::string text = MoveToAlgebraic(from, to, QueenA);
-        if (Cfg.ConsoleMode == 1)
-            PrintLine("Found position in openingbook. My choice: " + text);
-        else
-            PrintLine("0 0 0 0 " + text + "  ,from openingbook");
-        WriteLog("Found position in openingbook. My choice: " + text);
-        Sr.IterationDepth = 2;
-        Sr.Horizon = 2;
-        Sr.BaseHorizon = 2;
-        if (Cfg.HumanBehaviour == 1) HumanDelay();
-    }
+    const bool accepted = decodable && BookMoveAccepted(from, to);
     Bk.Book.close();
     RestoreRoot();
+    return accepted;
+}
+
+void LookUpBookMove() {
+    if (!FindBookMove()) return;
+    const uint8_t from = G.MoveFrom[1][0], to = G.MoveTo[1][0];
+    Sr.FoundInBook = 1;
+    Sr.IterationDone = 0;
+    Sr.StopFlag = 1;
+    std::string text = MoveToAlgebraic(from, to, QueenA);
+    if (Cfg.ConsoleMode == 1)
+        PrintLine("Found position in openingbook. My choice: " + text);
+    else
+        PrintLine("0 0 0 0 " + text + "  ,from openingbook");
+    WriteLog("Found position in openingbook. My choice: " + text);
+    Sr.IterationDepth = 2;
+    Sr.Horizon = 2;
+    Sr.BaseHorizon = 2;
+    if (Cfg.HumanBehaviour == 1) HumanDelay();
 }

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/makemove.h"
 #include "engine/movegen.h"
+#include "engine/output.h"
 #include "engine/state.h"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr ResultTexts Texts[] = {
 };
 
 void Announce(GameResult result) {
-    AnnounceGameResult(result);
+    Out.GameResultAnnounced(result);
     G.ForceMode = 1;
 }
 
@@ -89,15 +90,22 @@ void CheckGameEnd(bool sideA) {
     if (Rules.InsufficientMaterialClaim && IsInsufficientMaterial()) Announce(DrawMaterial);
 }
 
+ResultTexts ResultTextsOf(GameResult result) {
+    if (result == WhiteMated) return {Rules.MateClaimBlack, Rules.MateLogBlack}; // the build's wording
+    if (result == BlackMated) return {Rules.MateClaimWhite, Rules.MateLogWhite};
+    return Texts[result];
+}
+
 } // namespace
 
+const char* GameResultLogText(GameResult result) {
+    return ResultTextsOf(result).Log;
+}
+
 void AnnounceGameResult(GameResult result) {
-    ResultTexts texts = Texts[result];
-    if (result == WhiteMated) texts = {Rules.MateClaimBlack, Rules.MateLogBlack}; // the build's wording
-    if (result == BlackMated) texts = {Rules.MateClaimWhite, Rules.MateLogWhite};
-    std::printf("%s\n", texts.Claim);
+    std::printf("%s\n", ResultTextsOf(result).Claim);
     std::fflush(stdout);
-    WriteLog(texts.Log);
+    WriteLog(GameResultLogText(result));
 }
 
 void CheckGameEndSideB() {

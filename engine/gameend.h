@@ -18,3 +18,5 @@ void CheckGameEndSideA();
 
 // The console's claim: the line for the interface on standard output, then the result in the log.
 void AnnounceGameResult(GameResult result);
+// The result's log line ("Game-result: ...").
+const char* GameResultLogText(GameResult result);

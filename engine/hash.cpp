@@ -106,6 +106,12 @@ template <bool SideA> uint8_t Probe() {
 } // namespace
 
 bool AllocateHashTables() {
+    if (!AllocateHashArrays()) return false;
+    FillHashTables();
+    return true;
+}
+
+bool AllocateHashArrays() {
     FreeHashTables();
     const int32_t size = HT.HashEntryCount + HashSpareEntries;
     TranspositionArrays& t = HT.TranspositionTable;
@@ -124,6 +130,14 @@ bool AllocateHashTables() {
         FreeHashTables();
         return false;
     }
+    return true;
+}
+
+void FillHashTables() {
+    const int32_t size = HT.HashEntryCount + HashSpareEntries;
+    TranspositionArrays& t = HT.TranspositionTable;
+    EvalCacheArrays& e = HT.EvalCache;
+    if (!t.CheckWord || !e.CheckWord) return;
     // Every entry empty: one pass per array, so that start-up stays quick at large sizes.
     std::fill(t.CheckWord, t.CheckWord + size, 0);
     std::fill(t.From, t.From + size, DeadSquare);
@@ -134,7 +148,6 @@ bool AllocateHashTables() {
     std::fill(e.CheckWord, e.CheckWord + EvalCacheAllocated, 0);
     std::fill(e.Score, e.Score + EvalCacheAllocated, 0);
     std::fill(e.CheckByte, e.CheckByte + EvalCacheAllocated, 0);
-    return true;
 }
 
 void FreeHashTables() {

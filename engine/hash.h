@@ -35,6 +35,9 @@ extern HashStore HT;
 // Allocates both tables for HT.HashEntryCount entries and fills them with their empty values.
 // Returns false (and leaves nothing allocated) when memory is refused.
 bool AllocateHashTables();
+// The two steps of AllocateHashTables: the arrays (unfilled), then their empty values.
+bool AllocateHashArrays();
+void FillHashTables();
 void FreeHashTables();
 // Zeroes entries 0..200000 of the pawn-structure cache.
 void ClearEvalCache();

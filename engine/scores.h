@@ -35,8 +35,8 @@ struct SearchProfile {
     int16_t WidenFirst;      // root window widening after the first fail
     int16_t WidenSecond;     // after the second
     int16_t RecentreNarrow, RecentreMiddle, RecentreWide; // half-widths of the re-centrings
-    uint8_t RecentreLimit;                               // re-centrings per iteration
-    int16_t AspirationBase;                              // aspiration half-width: base + factor x s
+    uint8_t RecentreLimit;                                // re-centrings per iteration
+    int16_t AspirationBase;                               // aspiration half-width: base + factor x s
     int16_t AspirationFactor;
     int16_t NullExtraReductionFactor; // x s: the evaluation's lead that reduces a null move once more
     uint8_t VerificationReduction;    // verification search horizon: IterationDepth - this
@@ -51,8 +51,8 @@ struct SearchProfile {
     uint8_t SingleReplyRange;   // single-reply extensions up to IterationDepth + this
 };
 
-constexpr SearchProfile Search24{30001, 30000, 30001, 30002, 31000, 75, 240, 50, 150, 800, 8, 12, 6,
-                                 24,    4,     150,   4,     204,   75,  100, 200, 41, 55, 14};
+constexpr SearchProfile Search24{30001, 30000, 30001, 30002, 31000, 75,  240, 50,  150, 800, 8,  12,
+                                 6,     24,    4,     150,   4,     204, 75,  100, 200, 41,  55, 14};
 
 // The search profile of this build.
 extern SearchProfile SearchConsts;

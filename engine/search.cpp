@@ -12,6 +12,7 @@
 #include "engine/makemove.h"
 #include "engine/movegen.h"
 #include "engine/node.h"
+#include "engine/output.h"
 #include "engine/rootorder.h"
 #include "engine/scores.h"
 #include "engine/search_state.h"
@@ -100,7 +101,7 @@ void RecentreRootWindow() {
     Sr.SearchBounds[2] = Sr.RootWindowHigh;
     Sr.SearchBounds[3] = Sr.RootWindowLow;
     Sr.BestScore[1] = -Scores.StartScore;
-    if (Sr.IterationDepth > Rules.RecentrePrintAfter) PrintThinkingLine();
+    if (Sr.IterationDepth > Rules.RecentrePrintAfter) Out.ThinkingLine();
     Sr.WindowWidenings = 0;
     Sr.PreviousRootScore = SearchConsts.RootScoreMarker;
     MoveBestRootMoveToFront();
@@ -128,7 +129,7 @@ void HandleRootImprovement() {
             Sr.SearchBounds[2] = ClampToWindow(score + WidenedBy(Sr.WindowWidenings));
             Sr.WindowWidenings += 1;
             Sr.LastRootFail = 2;
-            if (Sr.IterationDepth > 4) PrintThinkingLine();
+            if (Sr.IterationDepth > 4) Out.ThinkingLine();
             Sr.RootWindowHigh = Sr.SearchBounds[2];
             Sr.RootWindowLow = static_cast<int16_t>(score - 1);
             Sr.BestScore[1] = -Scores.StartScore;
@@ -145,7 +146,7 @@ void HandleRootImprovement() {
             Sr.SearchBounds[3] = ClampToWindow(score - WidenedBy(Sr.WindowWidenings));
             Sr.WindowWidenings += 1;
             Sr.LastRootFail = 1;
-            if (Sr.IterationDepth > 4) PrintThinkingLine();
+            if (Sr.IterationDepth > 4) Out.ThinkingLine();
             Sr.RootWindowHigh = static_cast<int16_t>(score + 1);
             Sr.RootWindowLow = Sr.SearchBounds[3];
             Sr.SearchBounds[2] = static_cast<int16_t>(score);
@@ -166,20 +167,22 @@ void HandleRootImprovement() {
     Sr.LastRootFail = 0;
     if (!Rules.RootKeepsPreviousScore) Sr.PreviousRootScore = SearchConsts.RootScoreMarker;
     Sr.SearchBounds[2] = Sr.RootWindowHigh;
-    if (Sr.IterationDepth > 2) PrintThinkingLine();
+    if (Sr.IterationDepth > 2) Out.ThinkingLine();
     Sr.WindowWidenings = 0;
 }
 
-bool SetUpSearchRoot() {
+int PrepareSearchRoot(uint8_t startDepth, bool keepPly60) {
     // Every ply fresh.
-    Sr.IterationDepth = Sr.Horizon = Sr.BaseHorizon = 2;
+    Sr.IterationDepth = Sr.Horizon = Sr.BaseHorizon = startDepth;
     for (int p = 0; p < PlyCount; ++p) {
         ResetPly(p);
         Sr.BestMoveFrom[p] = DeadSquare;
         Sr.BestMoveTo[p] = DeadSquare;
         if (p == 0) continue;
-        G.CastlingRights[p] = G.CastlingRights[0];
-        G.EnPassantFile[p] = NoEnPassant;
+        if (!keepPly60 || p != PlyCount - 1) {
+            G.CastlingRights[p] = G.CastlingRights[0];
+            G.EnPassantFile[p] = NoEnPassant;
+        }
         G.NullMoveFlag[p] = 0;
         G.ExtensionFlag[p] = 0;
         G.InCheckA[p] = 0;
@@ -263,12 +266,9 @@ bool SetUpSearchRoot() {
         }
     }
     if (kept == 0) {
-        // Mate or stalemate on the board: claim it instead of searching.
         G.LastMoveIndex[1] = NoMoves;
         CopyGameBoardToSearchBoard();
-        CheckGameEndSideA();
-        G.ForceMode = 1;
-        return false;
+        return 0;
     }
     G.LastMoveIndex[1] = static_cast<uint8_t>(kept - 1);
 
@@ -301,6 +301,17 @@ bool SetUpSearchRoot() {
     Sr.EvalBoundLower = -Scores.StartScore;
     Sr.RootScore = EvaluatePosition();
     Sr.RootStaticScore = Sr.RootScore;
+    return kept;
+}
+
+bool SetUpSearchRoot() {
+    const int kept = PrepareSearchRoot(2, false);
+    if (kept == 0) {
+        // Mate or stalemate on the board: claim it instead of searching.
+        CheckGameEndSideA();
+        G.ForceMode = 1;
+        return false;
+    }
     WriteRootHeader(kept);
     if (Rules.AspirateFirstIteration) {
         // The earlier builds search the first iteration already in a window around the static score.
@@ -343,7 +354,7 @@ void PauseForSpeedLimitation() {
 
 void FinishIteration() {
     const int depth = Sr.IterationDepth;
-    if (depth < Rules.EarlyPrintBelow) PrintThinkingLine();
+    if (depth < Rules.EarlyPrintBelow) Out.ThinkingLine();
     if (Tm.DepthLimit > 0 && Tm.DepthLimit == depth - Rules.DepthLimitOffset) Sr.StopFlag = 1;
     if (G.LastMoveIndex[1] == 0 && depth == 4 && Tm.DepthLimit == 0 && Cfg.HumanBehaviour == 0)
         Sr.StopFlag = 1;

@@ -2,11 +2,18 @@
 // All state lives in the per-ply arrays (search_state.h), so a slice can end after any return to a
 // parent ply and the next one walks down the kept move indices to where it stopped.
 #pragma once
+#include <cstdint>
 
 // Prepares the root of a new search and runs the first slice; returns play now. With no legal
 // move at the root no search starts: the game-end test claims the result (force mode on), the
 // result is false and NodeCount stays 0.
 bool SetUpSearchRoot();
+
+// The root set-up up to the root's static score (RootScore and RootStaticScore), with the search
+// starting at startDepth; keepPly60 leaves the castling rights and en-passant file of ply 60 alone
+// (a host keeps a position there). Returns the number of legal root moves; with none, the root list
+// is empty and the search board holds the game position.
+int PrepareSearchRoot(uint8_t startDepth, bool keepPly60);
 
 // One slice: the loop runs until SliceBudget returns to a parent ply or the end of an iteration,
 // then the slice end decides. Returns play now: the move is entry RootBestIndex of ply 1.

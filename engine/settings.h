@@ -23,9 +23,9 @@ struct EngineSettings {
     std::string FileLine;                   // the last line read from ConfigFile, at most 255
 
     // Command handler.
-    std::string InputLine;       // the last line from standard input, at most 255
-    std::string UserMoveText;    // algebraic text of the user's move, at most 10
-    int16_t UserPromotion = 0;   // promotion code recorded for the user's move
+    std::string InputLine;     // the last line from standard input, at most 255
+    std::string UserMoveText;  // algebraic text of the user's move, at most 10
+    int16_t UserPromotion = 0; // promotion code recorded for the user's move
     char PromotionLetter = 'Q';
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/book.h"
 #include "engine/hash.h"
+#include "engine/output.h"
 #include "engine/search_state.h"
 #include "engine/settings.h"
 #include "engine/tables.h"
@@ -24,4 +25,5 @@ void ResetEngineState() {
     Tm = TimeState{};
     Sr = SearchState{};
     Bk = BookState{};
+    Out = ConsoleOutput();
 }

@@ -41,8 +41,10 @@ void CarryStateToLinePly() {
     G.EnPassantFile[LinePly] = G.EnPassantFile[LinePly + 1];
 }
 
-// Appends the expected continuation from the table, from position 2 on, until `limit`.
-void AppendExpectedLine(std::string& line, int limit, bool marked) {
+// Appends the expected continuation from the table, from position 2 on, until `limit`, to the line
+// and the display (when there is one).
+void AppendExpectedLine(std::string& line, std::string* display, int limit, bool marked,
+                        ThinkingLineReply& reply) {
     const TranspositionArrays& tt = HT.TranspositionTable;
     const int32_t n = HT.HashEntryCount;
     if (tt.CheckWord == nullptr || n < 4) return;
@@ -78,14 +80,27 @@ void AppendExpectedLine(std::string& line, int limit, bool marked) {
             count = 10;
         if (count > 1) return;
 
+        const std::string text = MoveToAlgebraic(from, to, QueenA);
         line += ' ';
-        line += MoveToAlgebraic(from, to, QueenA);
-        if (k == 2) G.HintText = MoveToCoordinates(from, to);
+        line += text;
+        if (display) {
+            *display += ' ';
+            *display += text;
+        }
+        if (k == 2) {
+            G.HintText = MoveToCoordinates(from, to);
+            reply.Found = true;
+            reply.Move = {from, to};
+            reply.Text = text;
+        }
         G.MoveFrom[LinePly][0] = from;
         G.MoveTo[LinePly][0] = to;
         G.MovePromotion[LinePly][0] = sideA ? QueenA : QueenB;
         MakeMoveFull(0, LinePly);
-        if (IsSideAKingAttacked() == 1 || IsSideBKingAttacked() == 1) line += '+';
+        if (IsSideAKingAttacked() == 1 || IsSideBKingAttacked() == 1) {
+            line += '+';
+            if (display) *display += '+';
+        }
         CarryStateToLinePly();
 
         ++k;
@@ -103,10 +118,10 @@ void WriteThinkingOutput(const std::string& line) {
     std::fflush(stdout);
 }
 
-void PrintThinkingLine() {
-    ReadClock();
-    if (Sr.FoundInBook) return;
-
+void ComposeThinkingLine(std::string& line, std::string* display, const ThinkingLineStyle& style,
+                         ThinkingLineReply& reply) {
+    reply.Found = false;
+    reply.Marked = false;
     const uint8_t keptPly = G.Ply;
     CopyPlayingSquares(G.BackupBoard, G.SearchBoard);
     CopyGameBoardToSearchBoard();
@@ -114,7 +129,6 @@ void PrintThinkingLine() {
     G.EnPassantFile[LinePly] = G.EnPassantFile[0];
 
     // Columns: depth, score, time, nodes.
-    std::string line;
     const int depth = Sr.IterationDepth - Rules.ThinkingDepthOffset;
     line += std::to_string(depth);
     line += depth < 10 ? "   " : "  ";
@@ -124,16 +138,22 @@ void PrintThinkingLine() {
     AppendColumn(line, std::to_string(shown), Rules.ThinkingScoreWidth);
     AppendColumn(line, std::to_string(Tm.ElapsedTime), 9);
     AppendColumn(line, std::to_string(Sr.NodeCount), 11);
+    line += style.AfterNodes;
 
     // The best root move, played out at the line's scratch ply.
     const uint8_t best = Sr.RootBestIndex;
     const uint8_t from = G.MoveFrom[1][best], to = G.MoveTo[1][best], promotion = G.MovePromotion[1][best];
-    line += MoveToAlgebraic(from, to, promotion);
+    const std::string text = MoveToAlgebraic(from, to, promotion);
+    line += text;
+    if (display) *display += text;
     G.MoveFrom[LinePly][0] = from;
     G.MoveTo[LinePly][0] = to;
     G.MovePromotion[LinePly][0] = promotion;
     MakeMoveFull(0, LinePly);
-    if (IsSideBKingAttacked() == 1) line += '+';
+    if (IsSideBKingAttacked() == 1) {
+        line += '+';
+        if (display) *display += '+';
+    }
     CarryStateToLinePly();
 
     // A failing window, or else a forced mate with its number of moves.
@@ -141,34 +161,63 @@ void PrintThinkingLine() {
     bool marked = false;
     if (Sr.RootWindowHigh <= score) {
         line += " < + >";
+        if (display) *display += " =+=";
         marked = true;
     }
     if (Sr.RootWindowLow >= score) {
         line += " < - >";
+        if (display) *display += " =-=";
         marked = true;
     }
     int limit = Sr.IterationDepth + 14;
     const int window = Rules.ThinkingMateLimit, band = Scores.MateBand, base = Rules.ThinkingMateBase;
     if (!marked) {
+        int m = -1;
         if (-window < score && score < -band) {
-            const int m = (score + base) / 2;
+            m = (score + base) / 2;
             limit = 2 * m + 1;
-            line += " <M" + std::to_string(m) + ">";
         } else if (band < score && score < window) {
-            const int m = (base - score) / 2;
+            m = (base - score) / 2;
             limit = 2 * m;
-            line += " <M" + std::to_string(m) + ">";
+        }
+        if (m >= 0) {
+            const std::string moves = std::to_string(m);
+            if (style.GameMarks) {
+                line += " <Mate in ";
+                line += moves;
+                line += '>';
+            } else {
+                line += " <M";
+                line += moves;
+                line += '>';
+            }
+            if (display) {
+                *display += " =mate in ";
+                *display += moves;
+                *display += '=';
+            }
         }
     }
+    reply.Marked = marked;
 
-    AppendExpectedLine(line, limit, marked);
+    AppendExpectedLine(line, display, limit, marked, reply);
 
     if (line.size() > size_t(TextLimit)) line.resize(TextLimit);
+    if (display && display->size() > size_t(TextLimit)) display->resize(TextLimit);
+
+    CopyPlayingSquares(G.SearchBoard, G.BackupBoard);
+    G.Ply = keptPly;
+}
+
+void PrintThinkingLine() {
+    ReadClock();
+    if (Sr.FoundInBook) return;
+
+    std::string line;
+    ThinkingLineReply reply;
+    ComposeThinkingLine(line, nullptr, ThinkingLineStyle{}, reply);
     WriteThinkingOutput(line);
     WriteLog(line);
     Sr.KibitzPv = line.size() > 32 ? line.substr(31) : std::string(); // from the 32nd character on
     Sr.KibitzDepth = uint8_t(Sr.IterationDepth - Rules.ThinkingDepthOffset);
-
-    CopyPlayingSquares(G.SearchBoard, G.BackupBoard);
-    G.Ply = keptPly;
 }

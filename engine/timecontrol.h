@@ -17,7 +17,7 @@ struct TimeState {
     int32_t MovesPerControl;
     int32_t BaseMinutes;
     int32_t IncrementSeconds;
-    uint8_t DepthLimit; // plies, 0 none
+    uint8_t DepthLimit;     // plies, 0 none
     TimeOfDay ClockStart;   // the last StartClock
     TimeOfDay ClockReading; // the last ReadClock
 };

@@ -707,11 +707,9 @@ bool SaveFrameBmp(const std::string& path, const uint16_t* pixels, int32_t width
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), width, height, 16,
                                                           width * 2, SDL_PIXELFORMAT_RGB565);
     if (!src) return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGB24, 0);
+    // SDL writes a 16-bit surface as a 24-bit BMP, widening each channel on the way.
+    bool ok = SDL_SaveBMP(src, path.c_str()) == 0;
     SDL_FreeSurface(src);
-    if (!rgb) return false;
-    bool ok = SDL_SaveBMP(rgb, path.c_str()) == 0;
-    SDL_FreeSurface(rgb);
     return ok;
 }
 

@@ -4,6 +4,4 @@
 #include <cstdint>
 #include <string>
 
-// The kibitz score: -1 counts as 0; -250 is "-2.50", 5 is "0.05".
-std::string KibitzScoreText(int16_t score);
 void PlayEngineMove();

@@ -3,8 +3,8 @@
 #include "engine/book.h"
 #include "engine/clock.h"
 #include "engine/console/commands.h"
-#include "engine/console/engine_move.h"
 #include "engine/console/console_io.h"
+#include "engine/console/engine_move.h"
 #include "engine/console/startup.h"
 #include "engine/hash.h"
 #include "engine/search.h"
@@ -19,7 +19,9 @@ void ReadCommandLine() {
 
 namespace {
 
-bool SideAToMove() { return G.SideToMove != G.BoardFlipped; }
+bool SideAToMove() {
+    return G.SideToMove != G.BoardFlipped;
+}
 
 void ReadAndHandle(uint8_t mover) {
     ReadCommandLine();
@@ -49,8 +51,10 @@ int MainProgram() {
             if (G.ForceMode == 0) {
                 // No input is read while a search is in progress: the next pass resumes it.
                 bool play = Sr.NodeCount != 0 ? RunSearchSlice() : StartEngineMove();
-                if (play) PlayEngineMove();
-                else thinking = Sr.NodeCount != 0 && G.ForceMode == 0;
+                if (play)
+                    PlayEngineMove();
+                else
+                    thinking = Sr.NodeCount != 0 && G.ForceMode == 0;
             }
             // Force mode, on entry or set by a claim or resignation just now: a typed move is
             // always applied for the side to move.

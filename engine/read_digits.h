@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+constexpr size_t LineLimit = 255; // characters a line holds
+
 // The character at column, or 0 beyond the end of the text (neither a blank nor a digit).
 inline char ColumnChar(const std::string& text, int column) {
     return column >= 1 && static_cast<size_t>(column) <= text.size() ? text[column - 1] : '\0';

@@ -1,6 +1,4 @@
-#include "engine/console/read_digits.h"
-
-#include "engine/console/console_io.h"
+#include "engine/read_digits.h"
 
 DigitsRead ReadDigits(const std::string& text, int column, int maxDigits) {
     DigitsRead r{0, 0};
@@ -15,6 +13,6 @@ DigitsRead ReadDigits(const std::string& text, int column, int maxDigits) {
 
 std::string PadLine(const std::string& text, int blanks) {
     std::string padded = text + std::string(blanks, ' ');
-    if (padded.size() > MaxLineLength) padded.resize(MaxLineLength);
+    if (padded.size() > LineLimit) padded.resize(LineLimit);
     return padded;
 }
