@@ -68,6 +68,17 @@ void StartClock() {
     Tm.ElapsedTime = 0;
 }
 
+void ShiftClockStart(int64_t hundredths) {
+    constexpr int64_t Day = 24LL * 360000;
+    const TimeOfDay& s = Tm.ClockStart;
+    int64_t t = s.Hour * 360000LL + s.Minute * 6000LL + s.Second * 100LL + s.Hundredths + hundredths;
+    t = ((t % Day) + Day) % Day;
+    Tm.ClockStart.Hour = static_cast<uint16_t>(t / 360000);
+    Tm.ClockStart.Minute = static_cast<uint16_t>(t / 6000 % 60);
+    Tm.ClockStart.Second = static_cast<uint16_t>(t / 100 % 60);
+    Tm.ClockStart.Hundredths = static_cast<uint16_t>(t % 100);
+}
+
 void ReadClock() {
     Tm.ClockReading = ReadTimeOfDay();
     const TimeOfDay& s = Tm.ClockStart;

@@ -16,6 +16,9 @@ TimeOfDay SystemTimeOfDay();
 uint32_t ReadTickCount();
 
 void StartClock();
+// Moves the start of the timed move on by `hundredths` (wrapping at midnight), so that time spent
+// away from the game (in the menu) does not count for the move.
+void ShiftClockStart(int64_t hundredths);
 // Sets ElapsedTime from the time since the last StartClock; midnight wraps once.
 void ReadClock();
 

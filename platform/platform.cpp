@@ -792,6 +792,8 @@ void FeedMouseMove(int32_t x, int32_t y) {
     e.motion.x = x;
     e.motion.y = y;
     SDL_PushEvent(&e);
+    // A button fed next is pressed where the mouse now is, as with a real mouse.
+    State().Mouse = {x, y};
 }
 
 void FeedButton(int virtualKey, bool down) {

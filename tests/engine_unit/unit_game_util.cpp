@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -36,6 +37,42 @@ TimeOfDay VirtualTimeOfDay() {
 
 uint8_t EngineSquareOfMailbox(uint8_t square) {
     return static_cast<uint8_t>((square - 21) / 10 * 8 + (square - 21) % 10);
+}
+
+int16_t SliceBudgetOf(const GameScript& script) {
+    static const int16_t budgets[4] = {4999, 4999, 499, 499};
+    return budgets[script.Strength & 3];
+}
+
+// What the frame loop sets before every slice.
+void PrepareSlice(const GameScript& script) {
+    SetSliceBudget(SliceBudgetOf(script));
+    SetDetuned(script.Strength == 3 ? 1 : 0);
+    TC.LastMoveBeforeControl = IsLastMoveBeforeControl();
+}
+
+// A second of the time of day, charged to the computer (0), the user (1) or nobody.
+void ChargeTick(int charge) {
+    if (PollSecondTick() != 1) return;
+    if (charge == 0) ChargeSecondToComputer();
+    if (charge == 1) ChargeSecondToUser();
+}
+
+// The computer's move just played, from the game board before it.
+std::string ComputerMoveCoordinates(const uint8_t* before) {
+    const int i = G.HalfMoveCount - 1;
+    const uint8_t from = G.PlayedFrom[i], to = G.PlayedTo[i];
+    std::string text =
+        RealSquareName(EngineSquareOfMailbox(from)) + RealSquareName(EngineSquareOfMailbox(to));
+    // Side A's pawns promote on the row of mailbox squares 91..98.
+    if (before[from] == PawnA && to >= 91) text += " pnbrqk"[G.PlayedPromotion[i] % 10];
+    return text;
+}
+
+std::string UserMoveCoordinates(const UserMove& m) {
+    std::string text = RealSquareName(m.From) + RealSquareName(m.To);
+    if (m.Text.size() == 5) text += m.Text[4];
+    return text;
 }
 
 } // namespace
@@ -122,6 +159,13 @@ std::vector<UserMove> LegalUserMoves() {
     return moves;
 }
 
+std::string RealSquareName(uint8_t engineSquare) {
+    const int row = engineSquare / 8, col = engineSquare % 8;
+    const int file = G.BoardFlipped == 0 ? col : 7 - col;
+    const int rank = G.BoardFlipped == 0 ? 7 - row : row;
+    return {static_cast<char>('a' + file), static_cast<char>('1' + rank)};
+}
+
 uint8_t EngineSquareOf(const char* square) {
     const int file = square[0] - 'a', rank = square[1] - '1';
     // BoardFlipped 0: a8 is mailbox 21; 1: h1 is.
@@ -167,7 +211,8 @@ void SetUpFenPosition(const std::string& fen, uint8_t userColour) {
         rights |= static_cast<uint8_t>(1 << (pair + realBit % 2));
     }
     uint8_t ep = 10;
-    if (enPassant.size() == 2) ep = static_cast<uint8_t>(computerWhite == 0 ? enPassant[0] - 'a' : 7 - (enPassant[0] - 'a'));
+    if (enPassant.size() == 2)
+        ep = static_cast<uint8_t>(computerWhite == 0 ? enPassant[0] - 'a' : 7 - (enPassant[0] - 'a'));
     SetUpPosition(computerWhite, side == "b" ? 1 : 0, rights, ep);
 }
 
@@ -192,6 +237,8 @@ GameRun PlayScriptedGame(const GameScript& script) {
     while (GetTurnState() != 2 && G.HalfMoveCount < script.MaxHalfMoves) {
         if (GetTurnState() == 0) {
             bool firstSlice = true;
+            uint8_t before[BoardSize];
+            std::memcpy(before, G.GameBoard, BoardSize);
             for (int slices = 0; slices < script.ComputerSliceCap; ++slices) {
                 SetSliceBudget(budget);
                 SetDetuned(detuned);
@@ -203,6 +250,7 @@ GameRun PlayScriptedGame(const GameScript& script) {
                 pollTick(0);
                 if (moved == 1) {
                     RefillClockAfterComputerMove();
+                    run.Moves.push_back(ComputerMoveCoordinates(before));
                     break;
                 }
                 if (GetTurnState() != 0) break;
@@ -258,7 +306,9 @@ GameRun PlayScriptedGame(const GameScript& script) {
                          choice->To == EngineSquareOfMailbox(ponderMove.To);
         if (choice->Promotion > 1) ++run.Underpromotions;
         if (choice->EnPassant) ++run.EnPassants;
-        EXPECT_EQ(EnterUserMove(choice->From, choice->To, choice->Promotion), 1) << choice->Text;
+        const uint8_t played = EnterUserMove(choice->From, choice->To, choice->Promotion);
+        EXPECT_EQ(played, 1) << choice->Text;
+        if (played == 1) run.Moves.push_back(UserMoveCoordinates(*choice));
         if (pondering) {
             if (hit) {
                 ++run.PonderHits;
@@ -275,4 +325,38 @@ GameRun PlayScriptedGame(const GameScript& script) {
     run.Ended = GetTurnState() == 2;
     GetStatusText(run.Status);
     return run;
+}
+
+std::string PlayComputerMove(const GameScript& script) {
+    uint8_t before[BoardSize];
+    std::memcpy(before, G.GameBoard, BoardSize);
+    for (int slices = 0; slices < script.ComputerSliceCap && GetTurnState() == 0; ++slices) {
+        PrepareSlice(script);
+        const uint8_t moved = ThinkStep();
+        AdvanceVirtualTime(script.HundredthsPerSlice);
+        ChargeTick(0);
+        if (moved == 1) {
+            RefillClockAfterComputerMove();
+            return ComputerMoveCoordinates(before);
+        }
+    }
+    return "";
+}
+
+uint8_t PlayUserMove(const std::string& coordinates, int ponderSlices, const GameScript& script) {
+    for (int i = 0; i < ponderSlices; ++i) {
+        PrepareSlice(script);
+        PonderStep();
+        AdvanceVirtualTime(script.HundredthsPerSlice);
+        ChargeTick(1);
+    }
+    const uint8_t from = EngineSquareOf(coordinates.c_str());
+    const uint8_t to = coordinates.size() >= 4 ? EngineSquareOf(coordinates.c_str() + 2) : from;
+    const char letter = coordinates.size() >= 5 ? coordinates[4] : 'q';
+    const uint8_t promotion = letter == 'r' ? 2 : letter == 'b' ? 3 : letter == 'n' ? 4 : 1;
+    const uint8_t played = EnterUserMove(from, to, promotion);
+    if (played == 1) ComputeMoveTime(TC.ClockSeconds);
+    AdvanceVirtualTime(script.HundredthsPerSlice);
+    ChargeTick(1);
+    return played;
 }

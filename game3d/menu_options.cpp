@@ -1,0 +1,3 @@
+#include "game3d/menu_pages.h"
+
+void RunOptionsPage() {}

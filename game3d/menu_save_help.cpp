@@ -1,0 +1,4 @@
+#include "game3d/menu_pages.h"
+
+void RunSavePage() {}
+void RunHelpPage() {}
