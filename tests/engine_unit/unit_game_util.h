@@ -57,7 +57,20 @@ struct GameRun {
     int64_t Ticks = 0;
     bool Ended = false;        // a game-end claim
     std::string Status;
+    // Every half-move played, both sides, in coordinates of real squares with a lower-case
+    // promotion letter (e7e8n), as the script played them.
+    std::vector<std::string> Moves;
 };
+
+// The real name of an EngineSquare ("e2") in the current orientation.
+std::string RealSquareName(uint8_t engineSquare);
+
+// The computer's move through ThinkStep slices paced as PlayScriptedGame paces them (the seconds
+// charged, the clock refilled); its coordinates, or "" when it did not move within the cap.
+std::string PlayComputerMove(const GameScript& script);
+// The user's move in coordinates of real squares (e2e4, b7b8n) after `ponderSlices` ponder
+// slices; EnterUserMove's result. The computer's budget is computed afresh after a legal move.
+uint8_t PlayUserMove(const std::string& coordinates, int ponderSlices, const GameScript& script);
 
 // Plays from the current position to a game-end claim or the cap: the computer through ThinkStep
 // in slices paced as by the strength, the user by a seeded script through PonderStep and
