@@ -90,6 +90,7 @@ void BeginNewGame() {
 }
 
 void StartUpProgram() {
+    ResetGameProgramState(); // also reserves the per-frame texts
     SetScreenValues(GetVidFlag());
     OpenScreen();
     PrepareSceneStore();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian machine.
 set -euo pipefail
-pkgs="build-essential cmake ninja-build libgtest-dev libgmock-dev libsdl2-dev libpng-dev stockfish xboard xvfb xauth fairymax phalanx pgn-extract python3"
+pkgs="build-essential cmake ninja-build libgtest-dev libgmock-dev libsdl2-dev libpng-dev stockfish xboard xvfb xauth xdotool fairymax phalanx pgn-extract python3"
 missing=""
 for p in $pkgs; do dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"; done
 if [ -n "$missing" ]; then
