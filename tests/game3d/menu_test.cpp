@@ -94,8 +94,9 @@ TEST_F(MenuTest, EveryMainButtonActsAtItsCentreAtBothSizes) {
             const uint8_t mode[7] = {GameMode, GameMode, MenuMode, MenuMode, MenuMode, MenuMode, QuitMode};
             EXPECT_EQ(Game.ScreenMode, mode[k]);
             EXPECT_EQ(Game.NewGameRequested, k == 0 ? 1 : 0);
-            // The pages behind buttons 2..5 do not open yet.
-            EXPECT_EQ(Game.MenuPage, 0);
+            // Buttons 2..5 open the options, the editor, the save and the help page.
+            const uint8_t page[7] = {0, 0, 1, 4, 2, 3, 0};
+            EXPECT_EQ(Game.MenuPage, page[k]);
             Button(false);
             MenuFrame();
             EXPECT_EQ(Game.ClickLatch, 0);
