@@ -54,6 +54,8 @@ void PrintBoard() {
 }
 
 void LogBoard() {
+    // Nothing to build while the log is off (the game calls this after every move, in a frame).
+    if (Cfg.LoggingOn != 1) return;
     EmitBoard([](const std::string& line) { WriteLog(line); });
 }
 
