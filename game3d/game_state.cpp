@@ -1,5 +1,7 @@
 #include "game3d/game_state.h"
 
+#include "game3d/board_editor.h"
+
 GameProgramState Game;
 
 void ResetGameProgramState() {
@@ -7,4 +9,5 @@ void ResetGameProgramState() {
     Game.Title.reserve(64);
     Game.TextBuffer.reserve(512);
     Game.SecondTextBuffer.reserve(512);
+    ResetBoardEditor();
 }
