@@ -201,15 +201,6 @@ void HandleEditorClick() {
         Editor.EditBoard[CellSquare(r, f)] = Editor.EditSelectedPiece;
 }
 
-void ClearCapturedRows() {
-    for (int i = 0; i < 65; ++i) {
-        Pieces.CapturedByUser[i] = EmptyPiece;
-        Pieces.CapturedByComputer[i] = EmptyPiece;
-    }
-    Pieces.CapturedByUserCount = 0;
-    Pieces.CapturedByComputerCount = 0;
-}
-
 } // namespace
 
 void ResetBoardEditor() {

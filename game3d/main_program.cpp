@@ -18,8 +18,6 @@
 #include "graphics/textures.h"
 #include "platform/platform.h"
 
-namespace {
-
 void ClearCapturedRows() {
     for (int i = 0; i < 65; ++i) {
         Pieces.CapturedByUser[i] = EmptyPiece;
@@ -28,6 +26,8 @@ void ClearCapturedRows() {
     Pieces.CapturedByUserCount = 0;
     Pieces.CapturedByComputerCount = 0;
 }
+
+namespace {
 
 // The options and states the start-up sets after its first game.
 void SetRemainingDefaults() {

@@ -12,5 +12,7 @@ void MainProgram3D();
 void RefreshDisplayBoard();
 // The camera of the user's side; Saved3DCamera the same.
 void SetSideCamera();
+// Both captured-piece rows empty.
+void ClearCapturedRows();
 // A new game with the chosen colour and time control: clocks, captured rows, board and camera.
 void BeginNewGame();

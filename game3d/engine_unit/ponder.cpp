@@ -63,6 +63,15 @@ bool PonderMoveIsLegal() {
     return legal;
 }
 
+// The user's move made at ply 1 becomes the game position: squares, rights, file, check flags.
+void TakeMoveOnGamePosition() {
+    for (int r = 0; r < 8; ++r) std::memcpy(G.GameBoard + 21 + 10 * r, G.SearchBoard + 21 + 10 * r, 8);
+    G.CastlingRights[0] = G.CastlingRights[2];
+    G.EnPassantFile[0] = G.EnPassantFile[2];
+    G.InCheckA[0] = IsSideAKingAttacked();
+    G.InCheckB[0] = IsSideBKingAttacked();
+}
+
 // The real position back from where the ponder search keeps it.
 void RestoreRealPosition() {
     std::memcpy(G.GameBoard, G.BoardSnapshots[SavedPly], BoardSize);
@@ -109,11 +118,7 @@ void StartPonderSearch() {
     G.RepetitionCheck[entry] = HT.NodeHashCheck16;
     G.RepetitionSide[entry] = G.SideToMove;
 
-    for (int r = 0; r < 8; ++r) std::memcpy(G.GameBoard + 21 + 10 * r, G.SearchBoard + 21 + 10 * r, 8);
-    G.CastlingRights[0] = G.CastlingRights[2];
-    G.EnPassantFile[0] = G.EnPassantFile[2];
-    G.InCheckA[0] = IsSideAKingAttacked();
-    G.InCheckB[0] = IsSideBKingAttacked();
+    TakeMoveOnGamePosition();
 
     const int legal = PrepareSearchRoot(2, true);
     if (legal > 0) {
@@ -233,11 +238,7 @@ uint8_t EnterUserMove(uint8_t from, uint8_t to, uint8_t promotion) {
         G.RepetitionCheck[entry] = HT.NodeHashCheck16;
         G.RepetitionSide[entry] = G.SideToMove;
 
-        for (int r = 0; r < 8; ++r) std::memcpy(G.GameBoard + 21 + 10 * r, G.SearchBoard + 21 + 10 * r, 8);
-        G.CastlingRights[0] = G.CastlingRights[2];
-        G.EnPassantFile[0] = G.EnPassantFile[2];
-        G.InCheckA[0] = IsSideAKingAttacked();
-        G.InCheckB[0] = IsSideBKingAttacked();
+        TakeMoveOnGamePosition();
 
         RecordPlayedMove(fromSq, toSq, static_cast<uint8_t>(Cfg.UserPromotion));
         G.MoveCountB += 1;

@@ -10,63 +10,25 @@
 
 #include "../playout_util.h"
 #include "engine/perft.h"
+#include "tests/stockfish_peer.h"
 
 namespace {
 
-const char* StockfishPath = "/usr/games/stockfish";
-
-// One Stockfish process, spoken to over two pipes.
-struct Peer {
-    pid_t Pid = -1;
-    FILE* In = nullptr;  // its standard input
-    FILE* Out = nullptr; // its standard output
-
-    bool Start() {
-        int toPeer[2], fromPeer[2];
-        if (pipe(toPeer) != 0 || pipe(fromPeer) != 0) return false;
-        Pid = fork();
-        if (Pid == 0) {
-            dup2(toPeer[0], 0);
-            dup2(fromPeer[1], 1);
-            close(toPeer[1]);
-            close(fromPeer[0]);
-            execl(StockfishPath, StockfishPath, (char*)nullptr);
-            _exit(127);
-        }
-        close(toPeer[0]);
-        close(fromPeer[1]);
-        In = fdopen(toPeer[1], "w");
-        Out = fdopen(fromPeer[0], "r");
-        return Pid > 0 && In && Out;
+// "move: count" lines of `go perft depth` on the position.
+std::map<std::string, uint64_t> Divide(StockfishPeer& peer, const std::string& position, int depth) {
+    peer.Send(position);
+    peer.Send("go perft " + std::to_string(depth));
+    std::map<std::string, uint64_t> lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, peer.Out)) {
+        std::string line = buffer;
+        if (line.rfind("Nodes searched", 0) == 0) break;
+        size_t colon = line.find(": ");
+        if (colon != std::string::npos && colon >= 4 && colon <= 5)
+            lines[line.substr(0, colon)] = std::stoull(line.substr(colon + 2));
     }
-    void Send(const std::string& line) {
-        std::fprintf(In, "%s\n", line.c_str());
-        std::fflush(In);
-    }
-    // "move: count" lines of `go perft depth` on the position.
-    std::map<std::string, uint64_t> Divide(const std::string& position, int depth) {
-        Send(position);
-        Send("go perft " + std::to_string(depth));
-        std::map<std::string, uint64_t> lines;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, Out)) {
-            std::string line = buffer;
-            if (line.rfind("Nodes searched", 0) == 0) break;
-            size_t colon = line.find(": ");
-            if (colon != std::string::npos && colon >= 4 && colon <= 5)
-                lines[line.substr(0, colon)] = std::stoull(line.substr(colon + 2));
-        }
-        return lines;
-    }
-    void Stop() {
-        if (In) {
-            Send("quit");
-            std::fclose(In);
-        }
-        if (Out) std::fclose(Out);
-        if (Pid > 0) waitpid(Pid, nullptr, 0);
-    }
-};
+    return lines;
+}
 
 std::string PositionCommand(const std::string& fen, const std::vector<std::string>& moves) {
     std::string command = "position fen " + fen;
@@ -89,7 +51,7 @@ const char* StartFens[] = {
 TEST(MovegenOracle, LegalMovesAndDivideMatchStockfish) {
     if (access(StockfishPath, X_OK) != 0) GTEST_SKIP() << "no " << StockfishPath;
     std::signal(SIGPIPE, SIG_IGN);
-    Peer peer;
+    StockfishPeer peer;
     ASSERT_TRUE(peer.Start());
     peer.Send("uci");
 
@@ -102,7 +64,7 @@ TEST(MovegenOracle, LegalMovesAndDivideMatchStockfish) {
             RandomPlayout(seed, 120, true, [&](const std::vector<std::string>& moves) {
                 if (::testing::Test::HasFailure()) return;
                 std::string position = PositionCommand(fen, moves);
-                std::map<std::string, uint64_t> expected = peer.Divide(position, 1);
+                std::map<std::string, uint64_t> expected = Divide(peer, position, 1);
                 std::vector<std::string> theirs;
                 for (const auto& [move, count] : expected) theirs.push_back(move);
                 ASSERT_EQ(LegalMoveTexts(), theirs) << position;
@@ -110,7 +72,7 @@ TEST(MovegenOracle, LegalMovesAndDivideMatchStockfish) {
                 if (moves.size() % 25 == 7) {
                     std::map<std::string, uint64_t> ours;
                     for (const DivideLine& l : PerftDivide(3)) ours[l.Move] = l.Nodes;
-                    ASSERT_EQ(ours, peer.Divide(position, 3)) << position;
+                    ASSERT_EQ(ours, Divide(peer, position, 3)) << position;
                     ++divides;
                 }
             });

@@ -15,66 +15,29 @@
 #include "../unit_game_util.h"
 #include "engine/state.h"
 #include "game3d/engine_unit/engine_unit.h"
+#include "tests/stockfish_peer.h"
 
 namespace {
 
-const char* StockfishPath = "/usr/games/stockfish";
+// The first line of the peer that starts with `prefix`; "" when the peer ends first.
+std::string WaitFor(StockfishPeer& peer, const std::string& prefix) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, peer.Out)) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "";
+}
 
-// One Stockfish process, spoken to over two pipes.
-struct Peer {
-    pid_t Pid = -1;
-    FILE* In = nullptr;  // its standard input
-    FILE* Out = nullptr; // its standard output
-
-    bool Start() {
-        int toPeer[2], fromPeer[2];
-        if (pipe(toPeer) != 0 || pipe(fromPeer) != 0) return false;
-        Pid = fork();
-        if (Pid == 0) {
-            dup2(toPeer[0], 0);
-            dup2(fromPeer[1], 1);
-            close(toPeer[1]);
-            close(fromPeer[0]);
-            execl(StockfishPath, StockfishPath, (char*)nullptr);
-            _exit(127);
-        }
-        close(toPeer[0]);
-        close(fromPeer[1]);
-        In = fdopen(toPeer[1], "w");
-        Out = fdopen(fromPeer[0], "r");
-        return Pid > 0 && In && Out;
-    }
-    void Send(const std::string& line) {
-        std::fprintf(In, "%s\n", line.c_str());
-        std::fflush(In);
-    }
-    // The first line that starts with `prefix`; "" when the peer ends first.
-    std::string WaitFor(const std::string& prefix) {
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, Out)) {
-            std::string line = buffer;
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-            if (line.rfind(prefix, 0) == 0) return line;
-        }
-        return "";
-    }
-    // Stockfish's move in the position, "(none)" when it has none.
-    std::string BestMove(const std::string& position, int movetime) {
-        Send(position);
-        Send("go movetime " + std::to_string(movetime));
-        const std::string line = WaitFor("bestmove ");
-        const size_t end = line.find(' ', 9);
-        return line.substr(9, end == std::string::npos ? std::string::npos : end - 9);
-    }
-    void Stop() {
-        if (In) {
-            Send("quit");
-            std::fclose(In);
-        }
-        if (Out) std::fclose(Out);
-        if (Pid > 0) waitpid(Pid, nullptr, 0);
-    }
-};
+// Stockfish's move in the position, "(none)" when it has none.
+std::string BestMove(StockfishPeer& peer, const std::string& position, int movetime) {
+    peer.Send(position);
+    peer.Send("go movetime " + std::to_string(movetime));
+    const std::string line = WaitFor(peer, "bestmove ");
+    const size_t end = line.find(' ', 9);
+    return line.substr(9, end == std::string::npos ? std::string::npos : end - 9);
+}
 
 struct StockfishGame {
     const char* Name;
@@ -107,18 +70,18 @@ class UnitStockfishTest : public testing::TestWithParam<StockfishGame> {
         entered_ = true;
         ASSERT_TRUE(peer_.Start());
         peer_.Send("uci");
-        ASSERT_NE(peer_.WaitFor("uciok"), "");
+        ASSERT_NE(WaitFor(peer_, "uciok"), "");
         peer_.Send("setoption name Skill Level value " + std::to_string(GetParam().SkillLevel));
         peer_.Send("ucinewgame");
         peer_.Send("isready");
-        ASSERT_NE(peer_.WaitFor("readyok"), "");
+        ASSERT_NE(WaitFor(peer_, "readyok"), "");
     }
     void TearDown() override {
         if (peer_.Pid > 0) peer_.Stop();
         if (entered_) LeaveTestDirectory();
     }
 
-    Peer peer_;
+    StockfishPeer peer_;
     bool entered_ = false;
 };
 
@@ -150,7 +113,7 @@ TEST_P(UnitStockfishTest, GameToItsEndWithAMatchingPgn) {
         std::string position = start;
         if (!moves.empty()) position += " moves";
         for (const std::string& m : moves) position += " " + m;
-        const std::string move = peer_.BestMove(position, 50);
+        const std::string move = BestMove(peer_, position, 50);
         ASSERT_NE(move, "") << "Stockfish ended";
         ASSERT_NE(move, "(none)") << "the user has no move but the game goes on\n" << position;
         // Stockfish takes a while: the computer ponders some slices meanwhile.
