@@ -30,7 +30,10 @@ uint8_t GenerateAt(uint8_t ply) {
 std::string ListText(uint8_t ply, uint8_t last) {
     std::string s;
     if (last == NoMoves) return s;
-    for (int i = 0; i <= last; ++i) s += (i ? " " : "") + PerftMoveText(uint8_t(i), ply);
+    for (int i = 0; i <= last; ++i) {
+        if (i) s += ' ';
+        s += PerftMoveText(uint8_t(i), ply);
+    }
     return s;
 }
 
