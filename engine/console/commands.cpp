@@ -151,6 +151,21 @@ uint8_t ReadEnPassantFile(char file, char rank) {
     return static_cast<uint8_t>(f);
 }
 
+// The full-move number of the FEN from column: 1 when the field is missing or not a number,
+// kept to 1 .. 9999 (the move counters are 16-bit).
+int ReadMoveNumber(const std::string& line, int column) {
+    int number = 0;
+    bool digits = false;
+    for (; static_cast<size_t>(column) <= line.size() && line[column - 1] != ' '; ++column) {
+        const char c = line[column - 1];
+        if (c < '0' || c > '9') return 1;
+        digits = true;
+        if (number <= 9999) number = number * 10 + (c - '0');
+    }
+    if (!digits || number < 1) return 1;
+    return number > 9999 ? 9999 : number;
+}
+
 } // namespace
 
 bool HasMoveShape(const std::string& line) {
@@ -213,6 +228,14 @@ void SetUpPosition() {
     ++column; // the half-move clock
     const DigitsRead clock = ReadDigits(line, column, 9);
     G.HalfMoveClock = static_cast<uint8_t>(clock.Value > 255 ? 255 : clock.Value);
+    while (static_cast<size_t>(column) <= line.size() && line[column - 1] != ' ') ++column;
+    ++column; // the move number
+
+    // The moves each colour has made by the position's numbering: the interface refills the clock
+    // by that number, so the time control must count the same way. Side A is Black here.
+    const int moveNumber = ReadMoveNumber(line, column);
+    G.MoveCountA = static_cast<int16_t>(moveNumber - 1);
+    G.MoveCountB = static_cast<int16_t>(moveNumber - 1 + G.SideToMove);
 
     // A fresh repetition history: only the set-up position, entered at its half-move clock.
     for (int i = 0; i < RepetitionSize; ++i) {

@@ -56,7 +56,7 @@ CapturedOutput::~CapturedOutput() {
     close(Saved);
 }
 
-Lines RunSession(const SessionDir& dir, const Lines& input) {
+Lines RunSession(const SessionDir& dir, const Lines& input, TimeOfDaySource clock) {
     std::string script;
     for (const std::string& line : input) script += line + "\n";
     dir.Write(".input", script);
@@ -64,7 +64,7 @@ Lines RunSession(const SessionDir& dir, const Lines& input) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path);
     ResetEngineState();
-    SetTimeOfDaySource(nullptr);
+    SetTimeOfDaySource(clock);
 
     const int savedIn = dup(0);
     const int in = open(".input", O_RDONLY);
@@ -75,6 +75,7 @@ Lines RunSession(const SessionDir& dir, const Lines& input) {
         CapturedOutput out(".output");
         MainProgram();
     }
+    SetTimeOfDaySource(nullptr);
     dup2(savedIn, 0);
     close(savedIn);
     clearerr(stdin);

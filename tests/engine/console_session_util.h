@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/clock.h"
+
 using Lines = std::vector<std::string>;
 
 // A fresh temporary directory that becomes the current directory for the session's files.
@@ -15,8 +17,9 @@ struct SessionDir {
     std::string Path;
 };
 
-// Starts a fresh engine in dir with input as standard input and returns every line it wrote.
-Lines RunSession(const SessionDir& dir, const Lines& input);
+// Starts a fresh engine in dir with input as standard input and returns every line it wrote;
+// the engine's clock reads clock (the system clock when none is given).
+Lines RunSession(const SessionDir& dir, const Lines& input, TimeOfDaySource clock = nullptr);
 // The same with the given files in a new directory.
 Lines RunSession(const Lines& input, const std::map<std::string, std::string>& files = {});
 // The lines after start-up (from the first line after "Ready to play! Goodluck" and its empty line)
