@@ -150,50 +150,6 @@ bool IsAttackedBySideA(uint8_t square) {
     return AnyAttackA(square);
 }
 
-uint8_t StepAttackBySideB(uint8_t square, uint8_t from, uint8_t piece) {
-    switch (from - square) {
-    case 1:
-    case -10:
-    case -11:
-    case -9:
-    case 10:
-    case -1: return PT.IsPieceKind[KindKingB][piece];
-    case 11:
-    case 9: return PT.KingOrPawnB[piece];
-    case -21:
-    case -19:
-    case -8:
-    case 12:
-    case 21:
-    case 19:
-    case 8:
-    case -12: return PT.IsPieceKind[KindKnightB][piece];
-    default: return 0;
-    }
-}
-
-uint8_t StepAttackBySideA(uint8_t square, uint8_t from, uint8_t piece) {
-    switch (from - square) {
-    case 1:
-    case -10:
-    case 10:
-    case -1:
-    case 11:
-    case 9: return PT.IsPieceKind[KindKingA][piece];
-    case -11:
-    case -9: return PT.KingOrPawnA[piece];
-    case -21:
-    case -19:
-    case -8:
-    case 12:
-    case 21:
-    case 19:
-    case 8:
-    case -12: return PT.IsPieceKind[KindKnightA][piece];
-    default: return 0;
-    }
-}
-
 uint8_t IsSideAKingAttacked() {
     const int king = FindLastSquare(KingA);
     if (king == 0) return 1;

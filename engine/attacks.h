@@ -12,8 +12,8 @@ bool IsAttackedBySideB(uint8_t square);
 bool IsAttackedBySideA(uint8_t square);
 // Single terms of the attack counts on `square`: the neighbour or knight square `from` if it held
 // `piece`, and (below) the ray along `dir`, one of the eight steps.
-uint8_t StepAttackBySideB(uint8_t square, uint8_t from, uint8_t piece);
-uint8_t StepAttackBySideA(uint8_t square, uint8_t from, uint8_t piece);
+inline uint8_t StepAttackBySideB(uint8_t square, uint8_t from, uint8_t piece);
+inline uint8_t StepAttackBySideA(uint8_t square, uint8_t from, uint8_t piece);
 uint8_t IsSideAKingAttacked();
 uint8_t IsSideBKingAttacked();
 uint8_t IsPseudoLegalMoveSideA(uint8_t from, uint8_t to);
@@ -21,7 +21,9 @@ uint8_t IsPseudoLegalMoveSideB(uint8_t from, uint8_t to);
 
 // Lines between playing squares, inline for the make-and-test loops.
 struct LineTable {
-    int8_t Dir[BoardSize][BoardSize]; // the step from one square toward the other, 0 off every line
+    // The step from one square toward the other, 0 off every line; rows of 128 make the index a
+    // shift and let one test bound both squares.
+    int8_t Dir[128][128];
 };
 
 constexpr bool IsPlayingSquare(int s) {
@@ -43,7 +45,7 @@ inline constexpr LineTable Lines = MakeLineTable();
 
 // Step of the line from one playing square to another, 0 when they share no line.
 inline int LineDirection(uint8_t from, uint8_t to) {
-    return from < BoardSize && to < BoardSize ? Lines.Dir[from][to] : 0;
+    return (from | to) < 128 ? Lines.Dir[from][to] : 0;
 }
 
 inline uint8_t FirstPieceAlong(uint8_t square, int dir) {
@@ -53,14 +55,61 @@ inline uint8_t FirstPieceAlong(uint8_t square, int dir) {
     return b[s];
 }
 
+// The rook steps +-1 and +-10, as against the bishop steps +-9 and +-11.
+constexpr bool IsStraightStep(int dir) {
+    return dir == 1 || dir == -1 || dir == 10 || dir == -10;
+}
+
 inline uint8_t RayAttackBySideB(uint8_t square, int dir) {
     const uint8_t first = FirstPieceAlong(square, dir);
-    const bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
-    return straight ? PT.QueenOrRookB[first] : PT.QueenOrBishopB[first];
+    return IsStraightStep(dir) ? PT.QueenOrRookB[first] : PT.QueenOrBishopB[first];
 }
 
 inline uint8_t RayAttackBySideA(uint8_t square, int dir) {
     const uint8_t first = FirstPieceAlong(square, dir);
-    const bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
-    return straight ? PT.QueenOrRookA[first] : PT.QueenOrBishopA[first];
+    return IsStraightStep(dir) ? PT.QueenOrRookA[first] : PT.QueenOrBishopA[first];
+}
+
+inline uint8_t StepAttackBySideB(uint8_t square, uint8_t from, uint8_t piece) {
+    switch (from - square) {
+    case 1:
+    case -10:
+    case -11:
+    case -9:
+    case 10:
+    case -1: return PT.IsPieceKind[KindKingB][piece];
+    case 11:
+    case 9: return PT.KingOrPawnB[piece];
+    case -21:
+    case -19:
+    case -8:
+    case 12:
+    case 21:
+    case 19:
+    case 8:
+    case -12: return PT.IsPieceKind[KindKnightB][piece];
+    default: return 0;
+    }
+}
+
+inline uint8_t StepAttackBySideA(uint8_t square, uint8_t from, uint8_t piece) {
+    switch (from - square) {
+    case 1:
+    case -10:
+    case 10:
+    case -1:
+    case 11:
+    case 9: return PT.IsPieceKind[KindKingA][piece];
+    case -11:
+    case -9: return PT.KingOrPawnA[piece];
+    case -21:
+    case -19:
+    case -8:
+    case 12:
+    case 21:
+    case 19:
+    case 8:
+    case -12: return PT.IsPieceKind[KindKnightA][piece];
+    default: return 0;
+    }
 }

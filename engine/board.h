@@ -38,3 +38,20 @@ inline uint64_t NonEmptyBytes(const uint8_t* first) {
     const uint64_t x = word ^ (Ones * 10);
     return (((x & Low7) + Low7) | x) & High;
 }
+
+// The same row's bytes holding one side's pieces, codes pawn .. pawn + 5 (1..6 or 11..16): a byte
+// plus 128 - code has its high bit set exactly when it is at least code (codes stay below 128).
+inline uint64_t OwnPieceBytes(const uint8_t* first, uint8_t pawn) {
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80;
+    uint64_t word;
+    std::memcpy(&word, first, 8);
+    const uint64_t fromPawn = (word + Ones * (128 - pawn)) & High;
+    const uint64_t pastKing = (word + Ones * (128 - pawn - 6)) & High;
+    return fromPawn & ~pastKing;
+}
+
+// Number of bytes whose high bit is set in a word of NonEmptyBytes or OwnPieceBytes.
+inline int CountMarkedBytes(uint64_t marked) {
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    return int(((marked >> 7) * Ones) >> 56);
+}

@@ -1,7 +1,13 @@
 #include "engine/hash.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/attacks.h"
 #include "engine/scores.h"
@@ -174,10 +180,13 @@ void ClearEvalCache() {
     std::fill(e.CheckByte, e.CheckByte + EvalCacheEntries + 1, 0);
 }
 
-int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
-    uint32_t sumA = 0, sumB = 0;
-    const uint8_t* b = G.SearchBoard;
-    if (G.BoardFlipped == 0) {
+namespace {
+
+// The two sums over the 64 squares, the key tables read by orientation.
+void SumBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t& sumB) {
+    sumA = 0;
+    sumB = 0;
+    if (flipped == 0) {
         for (int r = 0; r < 8; ++r) {
             for (int f = 0; f < 8; ++f) {
                 const int s = 8 * r + f;
@@ -195,6 +204,91 @@ int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) 
                 sumB += PT.TurnedPieceIndexKey[c][63 - s];
             }
         }
+    }
+}
+
+// A mark of the key tables, 0 while they are not built: a key taken before the tables exist is
+// no base for later ones, and the first key after they are built is a full pass.
+inline uint32_t KeyTablesMark() {
+    return PT.PieceCheckKey[1][0] ^ PT.PieceIndexKey[16][63];
+}
+
+// Key square (8 x row + file) of board square 21 + j, -1 on the borders between the rows.
+struct KeyedSquareTable {
+    int8_t Of[80];
+};
+constexpr KeyedSquareTable MakeKeyedSquares() {
+    KeyedSquareTable t{};
+    for (int j = 0; j < 80; ++j) t.Of[j] = int8_t(j % 10 < 8 ? 8 * (j / 10) + j % 10 : -1);
+    return t;
+}
+constexpr KeyedSquareTable KeyedSquares = MakeKeyedSquares();
+
+// Squares 21..100 that differ from the board keyed last, bit j for square 21 + j (j = 0..79) in
+// the two words low (j < 64) and high.
+inline void ChangedSquares(const uint8_t* now, const uint8_t* was, uint64_t& low, uint64_t& high) {
+#if defined(__SSE2__)
+    uint64_t m[5];
+    for (int v = 0; v < 5; ++v) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * v));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + 16 * v));
+        m[v] = ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFF;
+    }
+    low = m[0] | m[1] << 16 | m[2] << 32 | m[3] << 48;
+    high = m[4];
+#else
+    low = high = 0;
+    for (int j = 0; j < 80; ++j)
+        if (now[j] != was[j]) (j < 64 ? low : high) |= uint64_t(1) << (j % 64);
+#endif
+}
+
+// The sums of SumBoardKeys from those of the board keyed last: each changed square takes out the
+// key of its old code and adds that of its new one. The sums wrap modulo 2^32 like the full ones.
+void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t& sumB) {
+    KeyedBoard& k = HT.LastKeyed;
+    const uint8_t* now = b + 21;
+    const uint32_t mark = KeyTablesMark();
+    if (k.KeyMark != mark || k.Flipped != flipped || mark == 0) {
+        SumBoardKeys(b, flipped, k.CheckSum, k.IndexSum);
+        std::memcpy(k.Squares, now, sizeof k.Squares);
+        k.Flipped = flipped;
+        k.KeyMark = mark;
+    } else {
+        uint64_t low, high;
+        ChangedSquares(now, k.Squares, low, high);
+        const uint32_t(*check)[64] = flipped ? PT.TurnedPieceCheckKey : PT.PieceCheckKey;
+        const uint32_t(*index)[64] = flipped ? PT.TurnedPieceIndexKey : PT.PieceIndexKey;
+        const int turn = flipped ? 63 : 0;
+        uint32_t a = k.CheckSum, c = k.IndexSum;
+        auto update = [&](int j) {
+            const uint8_t is = now[j], was = k.Squares[j];
+            k.Squares[j] = is;
+            if (KeyedSquares.Of[j] < 0) return;
+            const int s = KeyedSquares.Of[j] ^ turn; // 63 - s when turned
+            a += check[is][s] - check[was][s];
+            c += index[is][s] - index[was][s];
+        };
+        for (; low; low &= low - 1) update(std::countr_zero(low));
+        for (; high; high &= high - 1) update(64 + std::countr_zero(high));
+        k.CheckSum = a;
+        k.IndexSum = c;
+    }
+    sumA = k.CheckSum;
+    sumB = k.IndexSum;
+}
+
+} // namespace
+
+int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    uint32_t sumA, sumB;
+    UpdateBoardKeys(G.SearchBoard, G.BoardFlipped, sumA, sumB);
+#ifndef NDEBUG
+    uint32_t fullA, fullB;
+    SumBoardKeys(G.SearchBoard, G.BoardFlipped, fullA, fullB);
+    assert(fullA == sumA && fullB == sumB);
+#endif
+    if (G.BoardFlipped != 0) {
         // In the real game's terms, so that both orientations give one key.
         if (enPassantFile < 8) enPassantFile = static_cast<uint8_t>(7 - enPassantFile);
         castling = static_cast<uint8_t>(castling / 4 + (castling % 4) * 4);

@@ -22,12 +22,22 @@ struct EvalCacheArrays {
     uint8_t* CheckByte;
 };
 
+// The board that ComputeHashIndex last keyed, with its two key sums, so that the next key needs
+// only the squares that changed since.
+struct KeyedBoard {
+    uint8_t Squares[80]; // board squares 21..100, the borders between the rows included
+    uint32_t CheckSum, IndexSum;
+    uint8_t Flipped;
+    uint32_t KeyMark; // a key of the tables the sums were taken with, 0 before the first key
+};
+
 struct HashStore {
     int32_t HashEntryCount; // n; primary area 0..P-1 with P = n - n div 4
     TranspositionArrays TranspositionTable;
     EvalCacheArrays EvalCache;
     uint16_t NodeHashCheck16;
     uint8_t NodeHashCheck8;
+    KeyedBoard LastKeyed;
 };
 
 extern HashStore HT;

@@ -38,18 +38,21 @@ struct SideB {
     static const uint8_t* Enemies() { return PT.IsSideAPiece; }
 };
 
-// Writes moves into one ply's list. Past the capacity the last slot is overwritten and the count
-// stays put, so a list never reaches the "none" value 250.
+// Writes moves into one ply's list.
 struct ListWriter {
     uint8_t* From;
     uint8_t* To;
-    int Count;
+    unsigned Count;
     void Add(int from, int to) {
         From[Count] = uint8_t(from);
         To[Count] = uint8_t(to);
-        Count += Count < MaxListMoves;
+        ++Count;
     }
 };
+
+// No piece has more moves than a queen in the open (27): while the list has room for them all, a
+// piece's moves are written without a test of the capacity.
+constexpr unsigned MostPieceMoves = 27;
 
 template <class S>
 inline void AddRay(ListWriter& w, const uint8_t* board, const uint8_t* targets, int from, int dir) {
@@ -169,6 +172,22 @@ inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t cod
     }
 }
 
+// A piece's moves once the list may fill up, through a scratch list: past the capacity the last
+// slot is overwritten and the count stays put, so a list never reaches the "none" value 250.
+// Kept apart from the scan, which it would otherwise slow down. Returns the new count.
+template <class S>
+[[gnu::noinline]] unsigned AddPieceMovesNearFull(ListWriter w, const uint8_t* b, int sq, uint8_t ply) {
+    uint8_t from[MostPieceMoves], to[MostPieceMoves];
+    ListWriter more{from, to, 0};
+    AddPieceMoves<S>(more, b, sq, b[sq], ply);
+    for (unsigned i = 0; i < more.Count; ++i) {
+        w.From[w.Count] = from[i];
+        w.To[w.Count] = to[i];
+        w.Count += w.Count < MaxListMoves;
+    }
+    return w.Count;
+}
+
 // One row, its squares upward. The row's eight bytes are read as one word, with a high bit per
 // byte for the squares that are not empty and for those of the side's own pieces (codes below 18,
 // so no byte carries into the next).
@@ -187,7 +206,10 @@ template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row,
     while (own) {
         const int sq = first + (std::countr_zero(own) >> 3);
         own &= own - 1;
-        AddPieceMoves<S>(w, b, sq, b[sq], ply);
+        if (w.Count <= MaxListMoves - MostPieceMoves)
+            AddPieceMoves<S>(w, b, sq, b[sq], ply);
+        else
+            w.Count = AddPieceMovesNearFull<S>(w, b, sq, ply);
     }
 }
 
@@ -202,7 +224,7 @@ template <class S> int Scan(uint8_t ply) {
     }
     G.PiecesOnBoard = uint8_t(pieces);
     G.GeneratedCount = uint8_t(w.Count % 256);
-    return w.Count;
+    return int(w.Count);
 }
 
 // --- Ordering of the full list ---

@@ -65,9 +65,16 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     if (kept > 1) {
         auto value = [&](int i) { return PT.PieceValueTenth[b[from[i]]] + PT.PieceValue[b[to[i]]]; };
         auto before = [](int a, int c) { return S::IsA ? a < c : a > c; };
-        for (int k = 0; k + 1 < kept; ++k)
-            for (int m = k + 1; m < kept; ++m)
-                if (before(value(m), value(k))) ExchangeMoves(from, to, k, m);
+        for (int k = 0; k + 1 < kept; ++k) {
+            int atK = value(k); // the value at k, kept while it stays there
+            for (int m = k + 1; m < kept; ++m) {
+                const int v = value(m);
+                if (before(v, atK)) {
+                    ExchangeMoves(from, to, k, m);
+                    atK = v;
+                }
+            }
+        }
         int good = 0;
         auto isGood = [](int v) {
             return S::IsA ? v < -Margins.GoodCaptureValue : v > Margins.GoodCaptureValue;

@@ -170,6 +170,26 @@ template <bool A> uint64_t CountPaths(uint8_t ply, int depth) {
         const uint8_t piece = b[from];
         const bool enPassant = piece == (A ? PawnA : PawnB) && b[to] == EmptySquare && (to - from) % 10 != 0;
         const bool shortcut = lineTest && piece != (A ? KingA : KingB) && !enPassant;
+        if (depth == 1 && shortcut) {
+            // The last ply needs only the legality: the ray from the king through `from`, read with
+            // `from` empty and the mover's piece on `to`, as the made move would leave it.
+            const int dir = LineDirection(king, from);
+            uint8_t opened = 0;
+            if (dir != 0) {
+                int sq = king + dir;
+                while (sq == from || (sq != to && b[sq] == EmptySquare)) sq += dir;
+                if (sq != to)
+                    opened = A ? (IsStraightStep(dir) ? PT.QueenOrRookB[b[sq]] : PT.QueenOrBishopB[b[sq]])
+                               : (IsStraightStep(dir) ? PT.QueenOrRookA[b[sq]] : PT.QueenOrBishopA[b[sq]]);
+            }
+#ifndef NDEBUG
+            MakeMoveFull(uint8_t(i), ply);
+            assert((opened != 0) == ((A ? IsSideAKingAttacked() : IsSideBKingAttacked()) != 0));
+            UnmakeMove(uint8_t(i), ply);
+#endif
+            nodes += opened == 0;
+            continue;
+        }
         MakeMoveFull(uint8_t(i), ply);
         const uint8_t attacked =
             shortcut ? OpenedLineAttacks<A>(king, from) : KingAttacked<A>(uint8_t(ply + 1));

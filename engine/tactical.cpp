@@ -122,13 +122,18 @@ template <class S> uint8_t CapturesOnSquare(uint8_t s, uint8_t ply) {
     for (int i = 0; i < n; ++i) promotion[i] = QueenA;
     // Cheapest attacker first (side B values are negative).
     auto value = [&](int i) { return PT.PieceValue[b[from[i]]]; };
-    for (int k = 0; k + 1 < n; ++k)
-        for (int m = k + 1; m < n; ++m)
-            if (S::IsA ? value(m) < value(k) : value(m) > value(k)) {
-                uint8_t f = from[k];
+    for (int k = 0; k + 1 < n; ++k) {
+        int atK = value(k); // the value at k, kept while it stays there
+        for (int m = k + 1; m < n; ++m) {
+            const int v = value(m);
+            if (S::IsA ? v < atK : v > atK) {
+                const uint8_t f = from[k];
                 from[k] = from[m];
                 from[m] = f;
+                atK = v;
             }
+        }
+    }
     return uint8_t(n - 1);
 }
 
@@ -151,13 +156,13 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     };
     auto scanRow = [&](int row) {
         int first = 21 + 10 * row;
-        uint64_t occupied = NonEmptyBytes(b + first);
-        while (occupied) {
-            const int sq = first + (std::countr_zero(occupied) >> 3);
-            occupied &= occupied - 1;
-            uint8_t code = b[sq];
-            ++pieces;
-            switch (code) {
+        // Every occupied square counts into PiecesOnBoard; only the side's own pieces have moves.
+        pieces += CountMarkedBytes(NonEmptyBytes(b + first));
+        uint64_t own = OwnPieceBytes(b + first, S::Pawn);
+        while (own) {
+            const int sq = first + (std::countr_zero(own) >> 3);
+            own &= own - 1;
+            switch (b[sq]) {
             case S::King:
                 for (int d : S::KingSteps)
                     if (enemies[b[sq + d]]) add(sq, sq + d);
@@ -212,6 +217,32 @@ template <class S> bool IsPlainMove(uint8_t piece, uint8_t from, uint8_t to) {
     return !promotes && (diff % 10 == 0 || G.SearchBoard[to] != EmptySquare);
 }
 
+// Whether a plain move gives check while no term of the count on the enemy king is set: the move
+// can set only the step term of its target and the rays through its two squares. Those rays are
+// read with the two squares as the make leaves them, and the squares are put back.
+template <class S> bool PlainMoveGivesCheck(uint8_t king, uint8_t piece, uint8_t from, uint8_t to) {
+    if (S::StepTerm(king, to, piece) != 0) return true;
+    const int toLine = LineDirection(king, to), fromLine = LineDirection(king, from);
+    if (toLine == 0 && fromLine == 0) return false;
+    uint8_t* b = G.SearchBoard;
+    const uint8_t target = b[to];
+    b[to] = piece;
+    b[from] = EmptySquare;
+    const bool check =
+        (toLine != 0 && S::RayTerm(king, toLine) != 0) || (fromLine != 0 && S::RayTerm(king, fromLine) != 0);
+    b[from] = piece;
+    b[to] = target;
+    return check;
+}
+
+// The full test: the move made, the count on the enemy king, the move taken back.
+template <class S> bool MadeMoveGivesCheck(uint8_t index, uint8_t ply) {
+    MakeMove(index, ply);
+    const bool check = S::GivesCheck(ply) != 0;
+    UnmakeMove(index, ply);
+    return check;
+}
+
 template <class S> void Checks(uint8_t mode) {
     const uint8_t p = G.Ply;
     SaveBoardAtPly(p);
@@ -225,30 +256,39 @@ template <class S> void Checks(uint8_t mode) {
 
     uint8_t* from = G.MoveFrom[p];
     uint8_t* to = G.MoveTo[p];
-    // While no term of the count on the enemy king is set, a plain move (no castling, en-passant
-    // capture or promotion) can set only the step term of its target and the lines through its squares.
     const uint8_t king = S::EnemyKing(p);
     const bool unattacked = S::GivesCheck(p) == 0;
-    auto line = [&](uint8_t sq) {
-        const int dir = LineDirection(king, sq);
-        return dir != 0 && S::RayTerm(king, dir) != 0;
-    };
+    bool lastMade = true; // the last move tried went through MakeMove
+    uint8_t lastPiece = 0, lastTarget = 0;
     for (int i = last + 1; i <= k; ++i) {
-        const uint8_t f = from[i];
+        const uint8_t f = from[i], t = to[i];
         const uint8_t piece = G.SearchBoard[f];
-        const bool plain = unattacked && IsPlainMove<S>(piece, f, to[i]);
-        MakeMove(uint8_t(i), p);
-        const uint8_t t = to[i];
-        bool stays = plain ? S::StepTerm(king, t, piece) != 0 || line(t) || line(f) : S::GivesCheck(p) != 0;
-        assert(stays == (S::GivesCheck(p) != 0));
+        bool stays, promotionStep;
+        lastMade = !(unattacked && IsPlainMove<S>(piece, f, t));
+        lastPiece = piece;
+        lastTarget = t;
+        if (!lastMade) {
+            stays = PlainMoveGivesCheck<S>(king, piece, f, t);
+            assert(stays == MadeMoveGivesCheck<S>(uint8_t(i), p));
+            promotionStep = piece == S::Pawn; // a plain move puts its own piece on the target
+        } else {
+            MakeMove(uint8_t(i), p);
+            stays = S::GivesCheck(p) != 0;
+            promotionStep = G.SearchBoard[t] == S::Pawn;
+            UnmakeMove(uint8_t(i), p);
+        }
         if (!stays && mode == 1)
-            stays = t >= S::OwnSeventhFirst && t <= S::OwnSeventhFirst + 7 && G.SearchBoard[t] == S::Pawn;
+            stays = t >= S::OwnSeventhFirst && t <= S::OwnSeventhFirst + 7 && promotionStep;
         if (stays) {
             ++last;
-            from[last] = from[i];
-            to[last] = to[i];
+            from[last] = f;
+            to[last] = t;
         }
-        UnmakeMove(uint8_t(i), p);
+    }
+    // The king squares of the next ply as the make of the last move would leave them.
+    if (!lastMade) {
+        G.KingSquareA[p + 1] = lastPiece == KingA ? lastTarget : G.KingSquareA[p];
+        G.KingSquareB[p + 1] = lastPiece == KingB ? lastTarget : G.KingSquareB[p];
     }
     if (last != -1) G.LastMoveIndex[p] = uint8_t(last);
 
