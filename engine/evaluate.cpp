@@ -1,10 +1,13 @@
 #include "engine/evaluate.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/board.h"
 #include "engine/builds.h"
+#include "engine/evaluate_board.h"
 #include "engine/evaluate_pawns.h"
 #include "engine/evaluate_values.h"
 #include "engine/search_state.h"
@@ -24,15 +27,13 @@ int16_t FinalValue(const EvalScan& e) {
     return FinalValue(e.Material, e.Positional, e.Factor);
 }
 
-// Squares passed along a ray, plus 2 when the ray ends on an enemy piece.
-template <bool SideB> inline int Walk(const uint8_t* b, int square, int step) {
-    int n = 0;
-    int t = square + step;
-    while (b[t] == EmptySquare) {
-        ++n;
-        t += step;
-    }
-    return n + 2 * (SideB ? PT.IsSideAPiece[b[t]] : PT.IsSideBPiece[b[t]]);
+// Squares passed along a ray, plus 2 when the ray ends on an enemy piece. The squares passed are
+// counted from where the walk stopped.
+template <bool SideB, int Step> inline int Walk(const uint8_t* b, int square) {
+    const uint8_t* t = b + square + Step;
+    while (*t == EmptySquare) t += Step;
+    const int passed = int(t - (b + square)) / Step - 1;
+    return passed + 2 * (SideB ? PT.IsSideAPiece[*t] : PT.IsSideBPiece[*t]);
 }
 
 inline int DiagonalNeighbours(const uint8_t* b, int square) {
@@ -40,8 +41,8 @@ inline int DiagonalNeighbours(const uint8_t* b, int square) {
            PT.IsOccupied[b[square - 11]];
 }
 
-// Sum of PieceValue over the playing squares; counts the occupied ones.
-int32_t SumMaterial(int32_t& occupied) {
+#ifndef NDEBUG
+int32_t SumMaterialOfSquares(int32_t& occupied) {
     int32_t material = 0;
     occupied = 0;
     for (int r = 0; r < 8; ++r) {
@@ -51,6 +52,22 @@ int32_t SumMaterial(int32_t& occupied) {
             occupied += PT.IsOccupied[row[f]];
         }
     }
+    return material;
+}
+
+bool SameMaterial(int32_t material, int32_t occupied) {
+    int32_t squares;
+    return SumMaterialOfSquares(squares) == material && squares == occupied;
+}
+#endif
+
+// Sum of PieceValue over the playing squares; counts the occupied ones. From EB (brought up to
+// date first), which gives the same sums as the squares one by one (SumMaterialOfSquares).
+int32_t SumMaterial(int32_t& occupied) {
+    assert(EvalBoardMatches());
+    occupied = 64 - EB.Count[EmptySquare]; // the playing squares hold the empty square or a piece
+    const int32_t material = SumOverSquares(PT.PieceValue);
+    assert(SameMaterial(material, occupied));
     return material;
 }
 
@@ -89,8 +106,38 @@ int BlockedPawnCost(int file, bool knight) {
 
 } // namespace
 
-// Step 4: one pass over the 64 squares.
-void ScanSearchBoard(EvalScan& e) {
+namespace {
+
+// One side's pawns by file, rows rising, as the scan lists them, for the pawns of `Pawns`.
+struct PawnFiles {
+    uint64_t Pawns;
+    uint8_t Count[8];
+    uint8_t Rows[8][8];
+};
+
+PawnFiles ListedPawnsA{~uint64_t(0), {}, {}}, ListedPawnsB{~uint64_t(0), {}, {}}; // none listed yet
+
+void CopyPawnFiles(uint64_t pawns, PawnFiles& listed, uint8_t (&count)[8], uint8_t (&rows)[8][8]) {
+    if (listed.Pawns != pawns) {
+        listed.Pawns = pawns;
+        for (int f = 0; f < 8; ++f) listed.Count[f] = 0;
+        for (uint64_t m = pawns; m; m &= m - 1) {
+            const int s = std::countr_zero(m), f = s & 7;
+            listed.Rows[f][listed.Count[f]++] = uint8_t(s >> 3);
+        }
+    }
+    std::memcpy(count, listed.Count, sizeof count);
+    std::memcpy(rows, listed.Rows, sizeof rows);
+}
+
+// Mailbox square of the last square of m (the one the scan meets last), `none` when m is empty.
+inline uint8_t LastSquare(uint64_t m, uint8_t none) {
+    return m ? uint8_t(MailboxOfSquare(63 - std::countl_zero(m))) : none;
+}
+
+#ifndef NDEBUG
+// The scan square by square, which ScanSearchBoard must equal.
+void ScanEverySquare(EvalScan& e) {
     e.Positional = 0;
     e.PointsA = e.PointsB = e.CountA = e.CountB = 0;
     for (int f = 0; f < 8; ++f) e.PawnCountA[f] = e.PawnCountB[f] = 0;
@@ -205,6 +252,159 @@ void ScanSearchBoard(EvalScan& e) {
     }
 }
 
+bool SameScan(const EvalScan& a, const EvalScan& b) {
+    auto sameList = [](const uint8_t* x, const uint8_t* y, int n) {
+        for (int i = 0; i < n; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
+    };
+    for (int f = 0; f < 8; ++f) {
+        if (a.PawnCountA[f] != b.PawnCountA[f] || a.PawnCountB[f] != b.PawnCountB[f]) return false;
+        if (!sameList(a.PawnRowsA[f], b.PawnRowsA[f], a.PawnCountA[f])) return false;
+        if (!sameList(a.PawnRowsB[f], b.PawnRowsB[f], a.PawnCountB[f])) return false;
+    }
+    return a.Positional == b.Positional && a.PointsA == b.PointsA && a.PointsB == b.PointsB &&
+           a.CountA == b.CountA && a.CountB == b.CountB && a.PawnCheckSum == b.PawnCheckSum &&
+           a.PawnIndexSum == b.PawnIndexSum && a.PawnScore == b.PawnScore &&
+           a.KnightCountA == b.KnightCountA && a.KnightCountB == b.KnightCountB &&
+           a.BishopCountA == b.BishopCountA && a.BishopCountB == b.BishopCountB &&
+           a.RookCountA == b.RookCountA && a.RookCountB == b.RookCountB &&
+           sameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
+           sameList(a.KnightsB, b.KnightsB, a.KnightCountB) &&
+           sameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
+           sameList(a.BishopsB, b.BishopsB, a.BishopCountB) && sameList(a.RooksA, b.RooksA, a.RookCountA) &&
+           sameList(a.RooksB, b.RooksB, a.RookCountB) && a.QueenA == b.QueenA && a.QueenB == b.QueenB &&
+           a.HasQueenA == b.HasQueenA && a.HasQueenB == b.HasQueenB && a.KingA == b.KingA &&
+           a.KingB == b.KingB && (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
+}
+#endif
+
+} // namespace
+
+namespace {
+
+// Step 4: the pieces by code, from the words of EB in rising square order, which is the order of
+// the scan over the 64 squares (ScanEverySquare) that it replaces.
+void ScanEvalBoard(EvalScan& e) {
+    const uint64_t* P = EB.Pieces;
+    const int32_t* n = EB.Count;
+    const uint8_t* b = G.SearchBoard;
+
+    e.PointsA = e.PointsB = 0;
+    for (uint8_t c = KnightA; c <= QueenA; ++c) e.PointsA += n[c] * PT.PiecePointsA[c];
+    for (uint8_t c = KnightB; c <= QueenB; ++c) e.PointsB += n[c] * PT.PiecePointsB[c];
+    e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
+    e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
+
+    // Pawns, each file's rows rising (kept from the last scan while the pawns stand still); the
+    // keys of the pawn-structure cache, which EB keeps.
+    CopyPawnFiles(P[PawnA], ListedPawnsA, e.PawnCountA, e.PawnRowsA);
+    CopyPawnFiles(P[PawnB], ListedPawnsB, e.PawnCountB, e.PawnRowsB);
+    e.PawnCheckSum = EB.PawnCheckSum;
+    e.PawnIndexSum = EB.PawnIndexSum;
+    e.PawnScore = 0;
+
+    // Knights, bishops and rooks: their lists and tables (side B's read at 63 - square).
+    int32_t positional = 0;
+    uint8_t k = 0;
+    for (uint64_t m = P[KnightA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        positional += PT.KnightSquareTable[s];
+        e.KnightsA[k++] = uint8_t(MailboxOfSquare(s));
+    }
+    e.KnightCountA = k;
+    k = 0;
+    for (uint64_t m = P[KnightB]; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        positional -= PT.KnightSquareTable[63 - s];
+        e.KnightsB[k++] = uint8_t(MailboxOfSquare(s));
+    }
+    e.KnightCountB = k;
+    k = 0;
+    for (uint64_t m = P[BishopA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
+        positional += PT.BishopSquareTable[s] - DiagonalNeighbours(b, sq);
+        e.BishopsA[k++] = uint8_t(sq);
+    }
+    e.BishopCountA = k;
+    k = 0;
+    for (uint64_t m = P[BishopB]; m; m &= m - 1) {
+        const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
+        positional -= PT.BishopSquareTable[63 - s] - DiagonalNeighbours(b, sq);
+        e.BishopsB[k++] = uint8_t(sq);
+    }
+    e.BishopCountB = k;
+    if (e.BishopCountA >= 2) positional += EvalValues.BishopPair; // when the second one is met
+    if (e.BishopCountB >= 2) positional -= EvalValues.BishopPair;
+    k = 0;
+    for (uint64_t m = P[RookA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        positional += PT.RookSquareTable[s];
+        e.RooksA[k++] = uint8_t(MailboxOfSquare(s));
+    }
+    e.RookCountA = k;
+    k = 0;
+    for (uint64_t m = P[RookB]; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        positional -= PT.RookSquareTable[63 - s];
+        e.RooksB[k++] = uint8_t(MailboxOfSquare(s));
+    }
+    e.RookCountB = k;
+    e.Positional = positional;
+
+    // The last queen and king met; a missing king still reads a playing square.
+    e.QueenA = LastSquare(P[QueenA], 0);
+    e.QueenB = LastSquare(P[QueenB], 0);
+    e.HasQueenA = P[QueenA] != 0;
+    e.HasQueenB = P[QueenB] != 0;
+    e.KingA = LastSquare(P[KingA], MailboxOf(0, 0));
+    e.KingB = LastSquare(P[KingB], MailboxOf(0, 0));
+
+    // The noise is read only while moves are varied; the pawn mobility only by the mobility step
+    // (ScanPawnMobility).
+    e.Noise = 0;
+    if (Cfg.VaryMoves == 1) {
+        for (uint64_t m = SideAPieces(); m; m &= m - 1) e.Noise += G.NoiseTable[std::countr_zero(m)];
+        for (uint64_t m = SideBPieces(); m; m &= m - 1) e.Noise -= G.NoiseTable[std::countr_zero(m)];
+    }
+    e.Mobility = 0;
+
+#ifndef NDEBUG
+    EvalScan full = e;
+    ScanEverySquare(full);
+    assert(SameScan(e, full));
+#endif
+}
+
+// The scan's pawn mobility, which only the mobility step reads.
+void ScanPawnMobility(EvalScan& e) {
+    const uint64_t* P = EB.Pieces;
+    // Pawn mobility: the square ahead empty (+8 for side A), and 2 for each enemy piece on a capture
+    // square (+7 from files 1..7, +9 from files 0..6); off the board counts nothing, as the border.
+    const uint64_t empty = P[EmptySquare], sideA = SideAPieces(), sideB = SideBPieces();
+    const uint64_t pawnsA = P[PawnA], pawnsB = P[PawnB];
+    e.Mobility = CountSquares(pawnsA << 8 & empty) +
+                 2 * (CountSquares((pawnsA & ~FirstFileMask) << 7 & sideB) +
+                      CountSquares((pawnsA & ~LastFileMask) << 9 & sideB)) -
+                 CountSquares(pawnsB >> 8 & empty) -
+                 2 * (CountSquares((pawnsB & ~LastFileMask) >> 7 & sideA) +
+                      CountSquares((pawnsB & ~FirstFileMask) >> 9 & sideA));
+
+#ifndef NDEBUG
+    EvalScan full = e;
+    ScanEverySquare(full);
+    assert(e.Mobility == full.Mobility);
+#endif
+}
+
+} // namespace
+
+void ScanSearchBoard(EvalScan& e) {
+    UpdateEvalBoard();
+    ScanEvalBoard(e);
+    ScanPawnMobility(e);
+}
+
 // Step 9.
 void EvaluateMobility(EvalScan& e) {
     static constexpr int KnightSteps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
@@ -218,22 +418,22 @@ void EvaluateMobility(EvalScan& e) {
     for (int i = 0; i < e.BishopCountA; ++i) {
         const int sq = e.BishopsA[i];
         mobility +=
-            Walk<false>(b, sq, 11) + Walk<false>(b, sq, 9) + Walk<false>(b, sq, -11) + Walk<false>(b, sq, -9);
+            Walk<false, 11>(b, sq) + Walk<false, 9>(b, sq) + Walk<false, -11>(b, sq) + Walk<false, -9>(b, sq);
     }
     for (int i = 0; i < e.BishopCountB; ++i) {
         const int sq = e.BishopsB[i];
         mobility -=
-            Walk<true>(b, sq, 11) + Walk<true>(b, sq, 9) + Walk<true>(b, sq, -11) + Walk<true>(b, sq, -9);
+            Walk<true, 11>(b, sq) + Walk<true, 9>(b, sq) + Walk<true, -11>(b, sq) + Walk<true, -9>(b, sq);
     }
     for (int i = 0; i < e.RookCountA; ++i) {
         const int sq = e.RooksA[i];
-        mobility += Walk<false>(b, sq, 10) + Walk<false>(b, sq, -10);
-        cross += Walk<false>(b, sq, 1) + Walk<false>(b, sq, -1);
+        mobility += Walk<false, 10>(b, sq) + Walk<false, -10>(b, sq);
+        cross += Walk<false, 1>(b, sq) + Walk<false, -1>(b, sq);
     }
     for (int i = 0; i < e.RookCountB; ++i) {
         const int sq = e.RooksB[i];
-        mobility -= Walk<true>(b, sq, 10) + Walk<true>(b, sq, -10);
-        cross -= Walk<true>(b, sq, 1) + Walk<true>(b, sq, -1);
+        mobility -= Walk<true, 10>(b, sq) + Walk<true, -10>(b, sq);
+        cross -= Walk<true, 1>(b, sq) + Walk<true, -1>(b, sq);
     }
     mobility += cross / 2;
     e.Material += (mobility * e.Factor) / 2;
@@ -264,13 +464,20 @@ void EvaluateRooks(EvalScan& e) {
 // Step 11.
 void EvaluateDevelopment(EvalScan& e) {
     const uint8_t* b = G.SearchBoard;
-    for (int f = 0; f < 8; ++f) {
-        const uint8_t blockerA = b[MailboxOf(2, f)];
-        if (b[MailboxOf(1, f)] == PawnA && PT.IsSideAPiece[blockerA] && blockerA != PawnA)
-            e.Positional -= BlockedPawnCost(f, blockerA == KnightA);
-        const uint8_t blockerB = b[MailboxOf(5, f)];
-        if (b[MailboxOf(6, f)] == PawnB && PT.IsSideBPiece[blockerB] && blockerB != PawnB)
-            e.Positional += BlockedPawnCost(f, blockerB == KnightB);
+    // A pawn on its home row with a piece of its own side, not a pawn, on the square before it:
+    // the squares before the home pawns (rows 2 and 5) that hold such a piece. EB is up to date:
+    // the scan has run on this board.
+    assert(EvalBoardMatches());
+    const uint64_t* P = EB.Pieces;
+    const uint64_t blockersA = P[KnightA] | P[BishopA] | P[RookA] | P[QueenA] | P[KingA];
+    const uint64_t blockersB = P[KnightB] | P[BishopB] | P[RookB] | P[QueenB] | P[KingB];
+    for (uint64_t m = (P[PawnA] & RowMask(1)) << 8 & blockersA; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        e.Positional -= BlockedPawnCost(s & 7, (P[KnightA] >> s & 1) != 0);
+    }
+    for (uint64_t m = (P[PawnB] & RowMask(6)) >> 8 & blockersB; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        e.Positional += BlockedPawnCost(s & 7, (P[KnightB] >> s & 1) != 0);
     }
 
     // The real c- and e-files.
@@ -309,11 +516,15 @@ void EvaluateTrade(EvalScan& e) {
 }
 
 int16_t ComputeMaterialBalance() {
+    UpdateEvalBoard();
     int32_t occupied;
     return int16_t(Cfg.Contempt + SumMaterial(occupied));
 }
 
-int16_t EvalShortPath(int16_t evalMaterial) {
+#ifndef NDEBUG
+namespace {
+
+int32_t ShortPathOfSquares() {
     const uint8_t* b = G.SearchBoard;
     int32_t positional = 0;
     int bishopsA = 0, bishopsB = 0;
@@ -337,6 +548,26 @@ int16_t EvalShortPath(int16_t evalMaterial) {
             }
         }
     }
+    return positional;
+}
+
+} // namespace
+#endif
+
+// The knight, bishop and rook tables by code (as the square-by-square pass ShortPathOfSquares).
+int16_t EvalShortPath(int16_t evalMaterial) {
+    UpdateEvalBoard();
+    const uint64_t* P = EB.Pieces;
+    int32_t positional = 0;
+    for (uint64_t m = P[KnightA]; m; m &= m - 1) positional += PT.KnightSquareTable[std::countr_zero(m)];
+    for (uint64_t m = P[BishopA]; m; m &= m - 1) positional += PT.BishopSquareTable[std::countr_zero(m)];
+    if (EB.Count[BishopA] >= 2) positional += EvalValues.BishopPair;
+    for (uint64_t m = P[RookA]; m; m &= m - 1) positional += PT.RookSquareTable[std::countr_zero(m)];
+    for (uint64_t m = P[KnightB]; m; m &= m - 1) positional -= PT.KnightSquareTable[63 - std::countr_zero(m)];
+    for (uint64_t m = P[BishopB]; m; m &= m - 1) positional -= PT.BishopSquareTable[63 - std::countr_zero(m)];
+    if (EB.Count[BishopB] >= 2) positional -= EvalValues.BishopPair;
+    for (uint64_t m = P[RookB]; m; m &= m - 1) positional -= PT.RookSquareTable[63 - std::countr_zero(m)];
+    assert(positional == ShortPathOfSquares());
     return FinalValue(evalMaterial, positional, Cfg.SpeculativeFactor);
 }
 
@@ -346,6 +577,7 @@ int16_t EvaluatePosition() {
     const int32_t lower = Sr.EvalBoundLower, upper = Sr.EvalBoundUpper;
 
     // 1. Material.
+    UpdateEvalBoard();
     int32_t occupied;
     const int32_t material = Cfg.Contempt + SumMaterial(occupied);
 
@@ -362,7 +594,7 @@ int16_t EvaluatePosition() {
     e.Material = material;
     e.Factor = factor;
     e.Occupied = occupied;
-    ScanSearchBoard(e);
+    ScanEvalBoard(e);
 
     // 5..7. Pawn structure, pawn endings, trapped bishops.
     EvaluatePawnStructure(e);
@@ -377,6 +609,7 @@ int16_t EvaluatePosition() {
     }
 
     // 9..14.
+    ScanPawnMobility(e);
     EvaluateMobility(e);
     EvaluateRooks(e);
     if (e.PointsA > 8 && e.PointsB > 8) EvaluateDevelopment(e);

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/state.h"
+
 // Score of SearchBoard, positive when side A stands better; never 0 (a total of 0 gives -1).
 // The caller sets Sr.EvalBoundLower .. Sr.EvalBoundUpper first (-31000 / +31000 for a full one).
 int16_t EvaluatePosition();
@@ -41,22 +43,38 @@ struct EvalScan {
     uint8_t KingA, KingB;
 
     int32_t Mobility; // pawn mobility from the scan, then bishops and rook files
-    int32_t Noise;    // sum of the noise table over the pieces, side B negated
+    int32_t Noise;    // sum of the noise table over the pieces, side B negated (0 unless moves vary)
 };
 
-// Row and file (engine frame) of a playing mailbox square.
+// Row and file (engine frame) of a playing mailbox square, by table: (square - 21) div 10 and
+// (square - 21) mod 10 of every mailbox square.
+struct MailboxGeometry {
+    int8_t Row[BoardSize];
+    int8_t File[BoardSize];
+};
+constexpr MailboxGeometry MakeMailboxGeometry() {
+    MailboxGeometry g{};
+    for (int s = 0; s < BoardSize; ++s) {
+        g.Row[s] = int8_t((s - 21) / 10);
+        g.File[s] = int8_t((s - 21) % 10);
+    }
+    return g;
+}
+inline constexpr MailboxGeometry Geometry = MakeMailboxGeometry();
+
 constexpr int RowOf(int square) {
-    return (square - 21) / 10;
+    return Geometry.Row[square];
 }
 constexpr int FileOf(int square) {
-    return (square - 21) % 10;
+    return Geometry.File[square];
 }
 constexpr int MailboxOf(int row, int file) {
     return 21 + 10 * row + file;
 }
 
 // Steps of EvaluatePosition on the search board. The scan resets and fills everything but
-// Material, Factor and Occupied, which the caller sets.
+// Material, Factor and Occupied, which the caller sets; it brings EB (evaluate_board.h) up to date,
+// and EvaluateDevelopment reads the pieces through EB as the scan left it.
 void ScanSearchBoard(EvalScan& e);
 void EvaluateMobility(EvalScan& e);
 // The first two rooks of each side: open files, the enemy king's files, the pair on one row.

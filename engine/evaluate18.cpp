@@ -4,6 +4,7 @@
 
 #include "engine/board.h"
 #include "engine/evaluate.h"
+#include "engine/evaluate_board.h"
 #include "engine/evaluate_values.h"
 #include "engine/hash.h"
 #include "engine/settings.h"
@@ -296,15 +297,11 @@ void Endgame(EvalScan& e) {
     }
 }
 
-// Side A's knights, bishops, rooks and queens on SearchBoard.
+// Side A's knights, bishops, rooks and queens on SearchBoard, from the counts of EB.
 int32_t CountPiecesA() {
-    int32_t n = 0;
-    for (int r = 0; r < 8; ++r)
-        for (int f = 0; f < 8; ++f) {
-            const uint8_t c = G.SearchBoard[MailboxOf(r, f)];
-            n += c >= KnightA && c <= QueenA;
-        }
-    return n;
+    UpdateEvalBoard();
+    const int32_t* n = EB.Count;
+    return n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
 }
 
 } // namespace
@@ -330,16 +327,12 @@ void PrepareEvaluation18() {
 }
 
 int16_t EvaluatePosition18() {
+    // Material and occupied squares over the 64 squares, from the counts of EB.
+    UpdateEvalBoard();
     EvalScan e;
-    e.Material = 0;
+    e.Material = SumOverSquares(PT.PieceValue);
     e.Factor = Cfg.SpeculativeFactor;
-    e.Occupied = 0;
-    for (int r = 0; r < 8; ++r)
-        for (int f = 0; f < 8; ++f) {
-            const uint8_t c = G.SearchBoard[MailboxOf(r, f)];
-            e.Material += PT.PieceValue[c];
-            e.Occupied += PT.IsOccupied[c];
-        }
+    e.Occupied = 64 - EB.Count[EmptySquare];
     ScanSearchBoard(e);
 
     EvaluateRooks(e);

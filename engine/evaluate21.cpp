@@ -1,7 +1,10 @@
 #include "engine/evaluate21.h"
 
+#include <cassert>
+
 #include "engine/builds.h"
 #include "engine/evaluate.h"
+#include "engine/evaluate_board.h"
 #include "engine/evaluate_pawns.h"
 #include "engine/search_state.h"
 #include "engine/settings.h"
@@ -11,6 +14,15 @@
 namespace {
 
 constexpr int32_t LazyMarginBase = 140; // with enough pieces on the board
+
+#ifndef NDEBUG
+int32_t OccupiedSquares() {
+    int32_t occupied = 0;
+    for (int r = 0; r < 8; ++r)
+        for (int f = 0; f < 8; ++f) occupied += PT.IsOccupied[G.SearchBoard[MailboxOf(r, f)]];
+    return occupied;
+}
+#endif
 
 int16_t FinalValue(int32_t material, int32_t positional, int32_t factor) {
     const int32_t total = material + positional * factor;
@@ -74,10 +86,9 @@ int16_t EvaluatePosition21() {
     const int32_t factor = Cfg.SpeculativeFactor;
     const int32_t lower = Sr.EvalBoundLower, upper = Sr.EvalBoundUpper;
 
-    int32_t occupied = 0;
-    for (int r = 0; r < 8; ++r)
-        for (int f = 0; f < 8; ++f) occupied += PT.IsOccupied[G.SearchBoard[MailboxOf(r, f)]];
-    const int32_t material = ComputeMaterialBalance(); // the contempt is 0 where it is not configured
+    const int32_t material = ComputeMaterialBalance();   // the contempt is 0 where it is not configured
+    const int32_t occupied = 64 - EB.Count[EmptySquare]; // of EB, which the material brought up to date
+    assert(occupied == OccupiedSquares());
 
     int32_t margin = EvalValues.LazyMarginFactor * factor;
     margin += occupied < EvalValues.FewOccupied ? EvalValues.LazyMarginFewExtra : LazyMarginBase;

@@ -1,6 +1,7 @@
 #include "engine/selective.h"
 
 #include "engine/evaluate.h"
+#include "engine/evaluate_board.h"
 #include "engine/movegen.h"
 #include "engine/node.h"
 #include "engine/scores.h"
@@ -49,12 +50,11 @@ int OpponentPawnsOnSeventh(uint8_t p) {
     return count;
 }
 
-// Points of the side to move's knights, bishops, rooks and queens on SearchBoard.
+// Points of the side to move's knights, bishops, rooks and queens on SearchBoard: the counts of
+// each code times its points, as the sum over the squares (the borders have none).
 int MoverPoints(uint8_t p) {
-    const int16_t* points = IsSideANode(p) ? PT.PiecePointsA : PT.PiecePointsB;
-    int sum = 0;
-    for (int s = 21; s <= 98; ++s) sum += points[G.SearchBoard[s]];
-    return sum;
+    UpdateEvalBoard();
+    return SumOverSquares(IsSideANode(p) ? PT.PiecePointsA : PT.PiecePointsB);
 }
 
 // The most recent null move was made by the opponent of the side to move at ply p.

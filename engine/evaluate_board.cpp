@@ -1,0 +1,108 @@
+#include "engine/evaluate_board.h"
+
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+EvalBoard EB;
+
+namespace {
+
+inline uint64_t ReadRow(const uint8_t* b, int r) {
+    uint64_t word;
+    std::memcpy(&word, b + 21 + 10 * r, 8);
+    return word;
+}
+
+// The high bit of each byte of x that is not 0 (as NonEmptyBytes; no byte carries into the next).
+inline uint64_t NonZeroBytes(uint64_t x) {
+    constexpr uint64_t High = 0x8080808080808080ull, Low7 = ~High;
+    return (((x & Low7) + Low7) | x) & High;
+}
+
+// Bit k of the result: the high bit of byte k of x (x holds no other bits).
+inline uint64_t GatherHighBits(uint64_t x) {
+    return ((x >> 7) * 0x0102040810204080ull) >> 56;
+}
+
+inline uint32_t KeyTablesMark() {
+    return PT.SquareCheckKey[0] ^ PT.SquareIndexKey[63];
+}
+
+// The factor of a code's square keys in the pawn-structure keys.
+struct PawnKeyFactorTable {
+    uint32_t Of[256];
+};
+constexpr PawnKeyFactorTable MakePawnKeyFactors() {
+    PawnKeyFactorTable t{};
+    t.Of[PawnA] = 1;
+    t.Of[PawnB] = 5;
+    return t;
+}
+constexpr PawnKeyFactorTable PawnKeyFactor = MakePawnKeyFactors();
+
+void TakeEvalBoard(const uint8_t* b) {
+    std::memset(EB.Pieces, 0, sizeof EB.Pieces);
+    std::memset(EB.Count, 0, sizeof EB.Count);
+    EB.PawnCheckSum = EB.PawnIndexSum = 0;
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t c = b[MailboxOfSquare(s)];
+        EB.Codes[s] = c;
+        EB.Pieces[c] |= uint64_t(1) << s;
+        EB.Count[c] += 1;
+        EB.PawnCheckSum += PawnKeyFactor.Of[c] * PT.SquareCheckKey[s];
+        EB.PawnIndexSum += PawnKeyFactor.Of[c] * PT.SquareIndexKey[s];
+    }
+    for (int r = 0; r < 8; ++r) EB.Rows[r] = ReadRow(b, r);
+    EB.KeyMark = KeyTablesMark();
+    EB.Valid = 1;
+}
+
+} // namespace
+
+bool EvalBoardMatches() {
+    const uint8_t* b = G.SearchBoard;
+    uint64_t pieces[256] = {};
+    int32_t count[256] = {};
+    uint32_t check = 0, index = 0;
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t c = b[MailboxOfSquare(s)];
+        pieces[c] |= uint64_t(1) << s;
+        count[c] += 1;
+        check += PawnKeyFactor.Of[c] * PT.SquareCheckKey[s];
+        index += PawnKeyFactor.Of[c] * PT.SquareIndexKey[s];
+    }
+    return EB.Valid == 1 && std::memcmp(pieces, EB.Pieces, sizeof pieces) == 0 &&
+           std::memcmp(count, EB.Count, sizeof count) == 0 && check == EB.PawnCheckSum &&
+           index == EB.PawnIndexSum;
+}
+
+void UpdateEvalBoard() {
+    const uint8_t* b = G.SearchBoard;
+    if (EB.Valid == 0 || EB.KeyMark != KeyTablesMark()) {
+        TakeEvalBoard(b);
+        return;
+    }
+    // The changed squares of all rows in one word (a byte's high bit gathered to its square's bit),
+    // then each leaves the word of its old code for that of its new one.
+    uint64_t changed = 0;
+    for (int r = 0; r < 8; ++r) {
+        const uint64_t now = ReadRow(b, r);
+        changed |= GatherHighBits(NonZeroBytes(now ^ EB.Rows[r])) << (8 * r);
+        EB.Rows[r] = now;
+    }
+    for (; changed; changed &= changed - 1) {
+        const int s = std::countr_zero(changed);
+        const uint64_t bit = uint64_t(1) << s;
+        const uint8_t old = EB.Codes[s], code = b[MailboxOfSquare(s)];
+        EB.Codes[s] = code;
+        EB.Pieces[old] &= ~bit;
+        EB.Count[old] -= 1;
+        EB.Pieces[code] |= bit;
+        EB.Count[code] += 1;
+        const uint32_t factor = PawnKeyFactor.Of[code] - PawnKeyFactor.Of[old];
+        EB.PawnCheckSum += factor * PT.SquareCheckKey[s];
+        EB.PawnIndexSum += factor * PT.SquareIndexKey[s];
+    }
+    assert(EvalBoardMatches());
+}
