@@ -1,5 +1,7 @@
 #include "engine/node.h"
 
+#include <cassert>
+
 #include "engine/attacks.h"
 #include "engine/board.h"
 #include "engine/evaluate.h"
@@ -33,8 +35,83 @@ inline uint8_t& MoverInCheck(uint8_t p) {
 
 // Step 4: the king of the side that has just moved is attacked.
 inline bool IsIllegalPosition(uint8_t p) {
-    return IsSideANode(p) ? CountAttacksBySideA(G.KingSquareB[p]) != 0
-                          : CountAttacksBySideB(G.KingSquareA[p]) != 0;
+    return IsSideANode(p) ? IsAttackedBySideA(G.KingSquareB[p]) : IsAttackedBySideB(G.KingSquareA[p]);
+}
+
+constexpr uint8_t KingStateUnknown = 0, KingNotAttacked = 1, KingAttacked = 2;
+
+// The king of the side to move at ply p is attacked by the side that has just moved, counted from
+// the squares the last move changed, or -1 where that count could differ from the full one. Before
+// the move that king was not attacked (the parent, at ply 2 or deeper, passed step 4), so only
+// the target square and the lines from the king through the target and the from-square count,
+// unless a king moved (castling) or a pawn took en passant.
+inline int AttacksFromLastMove(uint8_t p) {
+    const uint8_t q = p - 1;
+    if (q < 2) return -1;
+    if (G.NullMoveFlag[q] == 1) return 0;
+    const int16_t index = G.CurrentMoveIndex[q];
+    const uint8_t from = G.MoveFrom[q][index], to = G.MoveTo[q][index];
+    const uint8_t* before = G.BoardSnapshots[q];
+    const uint8_t moved = before[from];
+    if (moved == KingA || moved == KingB) return -1;
+    // The make takes any diagonal pawn step onto an empty square as en passant.
+    if ((moved == PawnA || moved == PawnB) && before[to] == EmptySquare && from % 10 != to % 10) return -1;
+    const uint8_t placed = G.SearchBoard[to];
+    if (IsSideANode(p)) {
+        const uint8_t king = G.KingSquareA[p];
+        const int toLine = LineDirection(king, to), fromLine = LineDirection(king, from);
+        return StepAttackBySideB(king, to, placed) + (toLine != 0 ? RayAttackBySideB(king, toLine) : 0) +
+               (fromLine != 0 && fromLine != toLine ? RayAttackBySideB(king, fromLine) : 0);
+    }
+    const uint8_t king = G.KingSquareB[p];
+    const int toLine = LineDirection(king, to), fromLine = LineDirection(king, from);
+    return StepAttackBySideA(king, to, placed) + (toLine != 0 ? RayAttackBySideA(king, toLine) : 0) +
+           (fromLine != 0 && fromLine != toLine ? RayAttackBySideA(king, fromLine) : 0);
+}
+
+// CountAttacksOnMoverKing(p) in the search, where the move into p is known; notes the state.
+inline uint8_t CountMoverKingAttacks(uint8_t p) {
+    const int fromLastMove = AttacksFromLastMove(p); // the same count, where it applies
+    assert(fromLastMove < 0 || fromLastMove == (IsSideANode(p) ? CountAttacksBySideB(G.KingSquareA[p])
+                                                               : CountAttacksBySideA(G.KingSquareB[p])));
+    const uint8_t count = fromLastMove >= 0 ? static_cast<uint8_t>(fromLastMove)
+                          : IsSideANode(p)  ? CountAttacksBySideB(G.KingSquareA[p])
+                                            : CountAttacksBySideA(G.KingSquareB[p]);
+    Sr.MoverKingState[p] = count != 0 ? KingAttacked : KingNotAttacked;
+    return count;
+}
+
+// The mover's king at ply q is not attacked, asked on q's board and kept for the other children.
+inline bool IsMoverKingSafe(uint8_t q) {
+    if (Sr.MoverKingState[q] == KingStateUnknown) CountMoverKingAttacks(q);
+    return Sr.MoverKingState[q] == KingNotAttacked;
+}
+
+// Move `index` of ply q, before it is made, moves no king and takes no pawn en passant, and the
+// mover's king is not attacked: the move then can only open the line from the king through its
+// from-square (the target takes an enemy piece away or blocks, no other square changes).
+inline bool OnlyFromLineOpens(uint8_t q, uint8_t index) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t from = G.MoveFrom[q][index], to = G.MoveTo[q][index];
+    const uint8_t piece = b[from];
+    if (piece == KingA || piece == KingB) return false;
+    // The make takes any diagonal pawn step onto an empty square as en passant.
+    if ((piece == PawnA || piece == PawnB) && b[to] == EmptySquare && from % 10 != to % 10) return false;
+    return IsMoverKingSafe(q);
+}
+
+// Step 4 after such a move: IsIllegalPosition(p) from the one line through the from-square.
+inline bool IsIllegalAlongFromLine(uint8_t p) {
+    const uint8_t q = p - 1;
+    const uint8_t from = G.MoveFrom[q][G.CurrentMoveIndex[q]];
+    if (IsSideANode(p)) {
+        const uint8_t king = G.KingSquareB[p];
+        const int dir = LineDirection(king, from);
+        return dir != 0 && RayAttackBySideA(king, dir) != 0;
+    }
+    const uint8_t king = G.KingSquareA[p];
+    const int dir = LineDirection(king, from);
+    return dir != 0 && RayAttackBySideB(king, dir) != 0;
 }
 
 // Step 12: return to the parent q = p - 1, backing the score up.
@@ -91,6 +168,8 @@ void CountNode(uint8_t p) {
 // Steps 3 to 7: a fresh node is entered and its move loop started.
 void EnterNode(uint8_t p) {
     const bool sideA = IsSideANode(p);
+    Sr.MoverKingState[p] = KingStateUnknown;
+    Sr.EnteringPly = p;
     G.NullMoveFlag[p] = 0;
     Sr.LegalMovesLeft[p] = NoMoves;
     if (p == 2) CopyGameBoardToSearchBoard();
@@ -98,9 +177,20 @@ void EnterNode(uint8_t p) {
     G.EnPassantFile[p] = NoEnPassant;
     G.KingSquareA[p] = G.KingSquareA[p - 1];
     G.KingSquareB[p] = G.KingSquareB[p - 1];
-    if (G.NullMoveFlag[p - 1] != 1) MakeMoveFull(static_cast<uint8_t>(G.CurrentMoveIndex[p - 1]), p - 1);
+    bool illegal;
+    if (G.NullMoveFlag[p - 1] != 1) {
+        const uint8_t index = static_cast<uint8_t>(G.CurrentMoveIndex[p - 1]);
+        // The root's children start from the game board.
+        const bool lineOnly = p > 2 && OnlyFromLineOpens(p - 1, index);
+        MakeMoveFull(index, p - 1);
+        illegal = lineOnly ? IsIllegalAlongFromLine(p) : IsIllegalPosition(p);
+    } else {
+        // After a null move the mover's king stands as at the parent.
+        illegal = p > 2 ? !IsMoverKingSafe(p - 1) : IsIllegalPosition(p);
+    }
+    assert(illegal == IsIllegalPosition(p));
 
-    if (IsIllegalPosition(p)) {
+    if (illegal) {
         Sr.BestScore[p] = sideA ? SearchConsts.IllegalBaseA - p : p - SearchConsts.IllegalBaseB;
         G.LastMoveIndex[p] = NoMoves;
         if (MoverInCheck(p - 1) == 0) Sr.LegalMovesLeft[p - 1] -= 1;
@@ -139,6 +229,8 @@ void EnterNode(uint8_t p) {
         }
         if (!Rules.CountAtLoopStart) CountNode(p);
     }
+
+    Sr.EnteringPly = 0;
 
     // Step 7: start of the move loop.
     if (Rules.CountAtLoopStart) CountNode(p); // 1.8 counts positions found illegal too
@@ -225,6 +317,7 @@ int16_t EvaluateAtNode(uint8_t p) {
 }
 
 uint8_t CountAttacksOnMoverKing(uint8_t p) {
+    if (Sr.EnteringPly == p) return CountMoverKingAttacks(p); // the move into p is known
     return IsSideANode(p) ? CountAttacksBySideB(G.KingSquareA[p]) : CountAttacksBySideA(G.KingSquareB[p]);
 }
 

@@ -19,7 +19,8 @@ bool IsRepeatedNode(uint8_t p);
 bool ProbeNode(uint8_t p);
 // Every move of the side to move, with LegalMovesLeft and the mate and stalemate marks.
 void GenerateNodeMoves(uint8_t p);
-// The side to move's king is attacked at ply p (the attack count).
+// The side to move's king is attacked at ply p (the attack count). During the node's entry it is
+// counted from the move into p and noted in MoverKingState for the legality tests of its moves.
 uint8_t CountAttacksOnMoverKing(uint8_t p);
 
 // Pawn key and piece count of SearchBoard, as the fifty-move test compares them with the root's.

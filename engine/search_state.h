@@ -74,6 +74,11 @@ struct SearchState {
     uint8_t KibitzDepth;              // depth of the last thinking line
     std::string KibitzPv;             // the last thinking line from its 32nd character on
     uint8_t FoundInBook;              // the current engine move comes from the book
+
+    // Whether the side to move's king is attacked at ply p on entry: 0 not known yet, 1 not
+    // attacked, 2 attacked. Lets the legality test of the children walk one line only.
+    uint8_t MoverKingState[PlyCount];
+    uint8_t EnteringPly; // the ply whose node is being entered, 0 outside a node's entry
 };
 
 extern SearchState Sr;

@@ -2,6 +2,7 @@
 // (the time column of thinking lines and the rate of the statistics masked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -79,6 +80,21 @@ TEST(ConsolePlay, MateByPromotionIsClaimed) {
     EXPECT_EQ(out[out.size() - 2], "move e7e8q");
     EXPECT_EQ(out.back(), "1-0 {Tarvenox claims: White gave checkmate}");
     EXPECT_EQ(G.ForceMode, 1);
+}
+
+// setboard takes positions that a game never reaches: the side not to move in check (its king can
+// be taken at the root, the tree has positions without that king; d7d5 blocks the check and the
+// capture en passant opens it again), pawns on their own first row.
+// The search runs on them and plays a move (the debug build checks its legality tests at every node).
+TEST(ConsolePlay, SearchesPositionsThatOnlySetboardTakes) {
+    for (const char* fen : {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", "4k3/8/8/8/1b6/8/8/4K2R b K - 0 1",
+                            "R5bk/3p4/6P1/4PN2/8/8/K7/8 b - - 0 1", "4k3/8/8/8/8/8/8/PP2K1pP w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        const Lines out = Play({"xboard", std::string("setboard ") + fen, "sd 4", "go"});
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                                [](const std::string& l) { return l.rfind("move ", 0) == 0; }),
+                  1);
+    }
 }
 
 TEST(ConsolePlay, BookMoveInBothModes) {

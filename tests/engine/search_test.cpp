@@ -399,4 +399,32 @@ TEST(SearchQuiescence, EvasionsAfterAQuiescenceCheckDoNotCastle) {
     EXPECT_EQ(std::count(moves.begin(), moves.end(), std::make_pair(25, 24)), 1); // Kd8 is an evasion
 }
 
+struct OddSetUpCase {
+    const char* Name;
+    const char* Fen;
+    int Depth;
+    const char* Illegal; // a move the search must not play, or ""
+};
+
+// Positions that setboard accepts but a game never reaches, where the legality test of the move
+// loop could part from the full attack count (the debug build asserts that they agree at every
+// node): an en-passant capture that uncovers the king, pinned pieces, and a crowded board.
+const OddSetUpCase OddSetUpCases[] = {
+    {"en passant uncovers the king", "8/8/8/KPp4r/8/8/8/7k w - c6 0 1", 5, "b5c6"},
+    {"en passant in the tree", "8/2p5/8/KP5r/8/8/8/7k b - - 0 1", 6, ""},
+    {"pinned pieces", "k2r4/8/8/8/b7/3P4/2P5/3K4 w - - 0 1", 5, "c2c3"},
+    {"crowded board", "rnbqkbnr/pppppppp/pppppppp/8/8/PPPPPPPP/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, ""},
+};
+
+TEST(SearchLegality, OddSetUpPositions) {
+    for (const OddSetUpCase& c : OddSetUpCases) {
+        SCOPED_TRACE(c.Name);
+        StartSearchEngine();
+        ASSERT_TRUE(SetUpSearchPosition(c.Fen));
+        const SearchRun run = RunSearch(c.Depth);
+        EXPECT_FALSE(run.Move.empty());
+        EXPECT_NE(run.Move, c.Illegal);
+    }
+}
+
 } // namespace
