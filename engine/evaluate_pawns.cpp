@@ -1,8 +1,10 @@
 #include "engine/evaluate_pawns.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "engine/builds.h"
+#include "engine/evaluate_board.h"
 #include "engine/evaluate_values.h"
 #include "engine/hash.h"
 #include "engine/state.h"
@@ -213,6 +215,84 @@ void EvaluateTrappedBishops(EvalScan& e) {
 
 namespace {
 
+// Squares near each king square k = 8 x row + file, by the file and row distances of the enemy
+// pieces that king safety counts, so that the pieces in them are counted from EB's words.
+struct KingZoneTable {
+    uint64_t KnightNear[64];  // files < 4 and rows < 3 apart
+    uint64_t KnightClose[64]; // files < 3 and rows < 4 apart
+    uint64_t BishopNear[64];  // files < 4 and rows < 4 apart, one of them < 3
+    uint64_t FileBand[64];    // files < 2 apart
+    uint64_t RowBand[64];     // rows < 2 apart
+};
+constexpr KingZoneTable MakeKingZones() {
+    KingZoneTable t{};
+    for (int k = 0; k < 64; ++k) {
+        for (int s = 0; s < 64; ++s) {
+            const int df = (s & 7) > (k & 7) ? (s & 7) - (k & 7) : (k & 7) - (s & 7);
+            const int dr = (s >> 3) > (k >> 3) ? (s >> 3) - (k >> 3) : (k >> 3) - (s >> 3);
+            const uint64_t bit = uint64_t(1) << s;
+            if (df < 4 && dr < 3) t.KnightNear[k] |= bit;
+            if (df < 3 && dr < 4) t.KnightClose[k] |= bit;
+            if (df < 4 && dr < 4 && (df < 3 || dr < 3)) t.BishopNear[k] |= bit;
+            if (df < 2) t.FileBand[k] |= bit;
+            if (dr < 2) t.RowBand[k] |= bit;
+        }
+    }
+    return t;
+}
+constexpr KingZoneTable KingZones = MakeKingZones();
+
+// The enemy knights, bishops and rooks near the king from the lists, one by one (which
+// EnemyPiecesNear must equal).
+#ifndef NDEBUG
+template <bool SideB> int EnemyPiecesNearOfLists(const EvalScan& e, int kf, int kr) {
+    auto reflect = [](int r) { return SideB ? 7 - r : r; };
+    int v = 0;
+    const uint8_t* knights = SideB ? e.KnightsA : e.KnightsB;
+    const int knightCount = SideB ? e.KnightCountA : e.KnightCountB;
+    for (int i = 0; i < knightCount; ++i) {
+        const int nf = std::abs(FileOf(knights[i]) - kf), nr = std::abs(reflect(RowOf(knights[i])) - kr);
+        if (nf < 4) {
+            if (nr < 3) {
+                v += 1;
+                if (nf < 3) v += 1;
+            }
+            if (nr == 3 && nf < 3) v += 1;
+        }
+    }
+    const uint8_t* bishops = SideB ? e.BishopsA : e.BishopsB;
+    const int bishopCount = SideB ? e.BishopCountA : e.BishopCountB;
+    for (int i = 0; i < bishopCount; ++i) {
+        const int bf = std::abs(FileOf(bishops[i]) - kf), br = std::abs(reflect(RowOf(bishops[i])) - kr);
+        if (bf < 4 && br < 4 && (bf < 3 || br < 3)) v += 1;
+    }
+    const uint8_t* rooks = SideB ? e.RooksA : e.RooksB;
+    const int rookCount = SideB ? e.RookCountA : e.RookCountB;
+    for (int i = 0; i < rookCount; ++i) {
+        if (std::abs(FileOf(rooks[i]) - kf) < 2) v += 1;
+        if (std::abs(reflect(RowOf(rooks[i])) - kr) < 2) v += 1;
+    }
+    return v;
+}
+#endif
+
+// The same count from EB's words and the zones of the king's square (EB is up to date: the scan
+// has run on this board, and the lists hold the pieces of these words).
+template <bool SideB> int EnemyPiecesNear(const EvalScan& e, int king) {
+    assert(EvalBoardMatches());
+    const uint64_t* P = EB.Pieces;
+    const int k = 8 * RowOf(king) + FileOf(king);
+    const uint64_t knights = P[SideB ? KnightA : KnightB];
+    const uint64_t bishops = P[SideB ? BishopA : BishopB];
+    const uint64_t rooks = P[SideB ? RookA : RookB];
+    const int v = CountSquares(knights & KingZones.KnightNear[k]) +
+                  CountSquares(knights & KingZones.KnightClose[k]) +
+                  CountSquares(bishops & KingZones.BishopNear[k]) +
+                  CountSquares(rooks & KingZones.FileBand[k]) + CountSquares(rooks & KingZones.RowBand[k]);
+    assert(v == EnemyPiecesNearOfLists<SideB>(e, FileOf(king), SideB ? 7 - RowOf(king) : RowOf(king)));
+    return v;
+}
+
 // King safety of one side's king, positive good for that side. Rows are seen from the king's
 // side (its back rank is row 0); files are the board's.
 template <bool SideB> int KingSafetyOf(const EvalScan& e) {
@@ -276,30 +356,7 @@ template <bool SideB> int KingSafetyOf(const EvalScan& e) {
             if (qf > 4 && !(qr == 6 && qf == 5)) v += 2;
         }
 
-        const uint8_t* knights = SideB ? e.KnightsA : e.KnightsB;
-        const int knightCount = SideB ? e.KnightCountA : e.KnightCountB;
-        for (int i = 0; i < knightCount; ++i) {
-            const int nf = std::abs(FileOf(knights[i]) - kf), nr = std::abs(reflect(RowOf(knights[i])) - kr);
-            if (nf < 4) {
-                if (nr < 3) {
-                    v -= 1;
-                    if (nf < 3) v -= 1;
-                }
-                if (nr == 3 && nf < 3) v -= 1;
-            }
-        }
-        const uint8_t* bishops = SideB ? e.BishopsA : e.BishopsB;
-        const int bishopCount = SideB ? e.BishopCountA : e.BishopCountB;
-        for (int i = 0; i < bishopCount; ++i) {
-            const int bf = std::abs(FileOf(bishops[i]) - kf), br = std::abs(reflect(RowOf(bishops[i])) - kr);
-            if (bf < 4 && br < 4 && (bf < 3 || br < 3)) v -= 1;
-        }
-        const uint8_t* rooks = SideB ? e.RooksA : e.RooksB;
-        const int rookCount = SideB ? e.RookCountA : e.RookCountB;
-        for (int i = 0; i < rookCount; ++i) {
-            if (std::abs(FileOf(rooks[i]) - kf) < 2) v -= 1;
-            if (std::abs(reflect(RowOf(rooks[i])) - kr) < 2) v -= 1;
-        }
+        v -= EnemyPiecesNear<SideB>(e, king);
 
         if (enemyPoints > 11) {
             v -= 6 * (cd[kf] + cd[kr]);
