@@ -28,11 +28,14 @@ int16_t FinalValue(const EvalScan& e) {
 }
 
 // Squares passed along a ray, plus 2 when the ray ends on an enemy piece. The squares passed are
-// counted from where the walk stopped.
+// counted step by step (the walks are short: cheaper than dividing the distance walked).
 template <bool SideB, int Step> inline int Walk(const uint8_t* b, int square) {
     const uint8_t* t = b + square + Step;
-    while (*t == EmptySquare) t += Step;
-    const int passed = int(t - (b + square)) / Step - 1;
+    int passed = 0;
+    while (*t == EmptySquare) {
+        t += Step;
+        ++passed;
+    }
     return passed + 2 * (SideB ? PT.IsSideAPiece[*t] : PT.IsSideBPiece[*t]);
 }
 
