@@ -123,19 +123,28 @@ void UpdateEvalBoard() {
     }
     // The changed squares of all rows in one word, then each leaves the word of its old code for
     // that of its new one.
+    // The new codes are read from EB.Rows, which now holds the board's bytes in square order; the
+    // keys are summed in locals (the byte stores could alias them) and only where a pawn came or went.
     uint64_t changed = ChangedSquares(b);
+    const uint8_t* now = reinterpret_cast<const uint8_t*>(EB.Rows);
+    uint32_t check = EB.PawnCheckSum, index = EB.PawnIndexSum;
     for (; changed; changed &= changed - 1) {
         const int s = std::countr_zero(changed);
         const uint64_t bit = uint64_t(1) << s;
-        const uint8_t old = EB.Codes[s], code = b[MailboxOfSquare(s)];
+        const uint8_t old = EB.Codes[s], code = now[s];
+        assert(code == b[MailboxOfSquare(s)]);
         EB.Codes[s] = code;
         EB.Pieces[old] &= ~bit;
         EB.Count[old] -= 1;
         EB.Pieces[code] |= bit;
         EB.Count[code] += 1;
         const uint32_t factor = PawnKeyFactor.Of[code] - PawnKeyFactor.Of[old];
-        EB.PawnCheckSum += factor * PT.SquareCheckKey[s];
-        EB.PawnIndexSum += factor * PT.SquareIndexKey[s];
+        if (factor != 0) {
+            check += factor * PT.SquareCheckKey[s];
+            index += factor * PT.SquareIndexKey[s];
+        }
     }
+    EB.PawnCheckSum = check;
+    EB.PawnIndexSum = index;
     assert(EvalBoardMatches());
 }
