@@ -386,10 +386,10 @@ void ScanPawnMobility(EvalScan& e) {
     // square (+7 from files 1..7, +9 from files 0..6); off the board counts nothing, as the border.
     const uint64_t empty = P[EmptySquare], sideA = SideAPieces(), sideB = SideBPieces();
     const uint64_t pawnsA = P[PawnA], pawnsB = P[PawnB];
-    e.Mobility = CountSquares(pawnsA << 8 & empty) +
+    e.Mobility = CountManySquares(pawnsA << 8 & empty) +
                  2 * (CountSquares((pawnsA & ~FirstFileMask) << 7 & sideB) +
                       CountSquares((pawnsA & ~LastFileMask) << 9 & sideB)) -
-                 CountSquares(pawnsB >> 8 & empty) -
+                 CountManySquares(pawnsB >> 8 & empty) -
                  2 * (CountSquares((pawnsB & ~LastFileMask) >> 7 & sideA) +
                       CountSquares((pawnsB & ~FirstFileMask) >> 9 & sideA));
 

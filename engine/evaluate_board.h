@@ -72,6 +72,15 @@ inline int CountSquares(uint64_t m) {
     return n;
 }
 
+// Squares in a word that may hold many (the pawn pushes): by bit sums, the same count as
+// CountSquares in a fixed number of steps.
+inline int CountManySquares(uint64_t m) {
+    m -= (m >> 1) & 0x5555555555555555ull;
+    m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((m * 0x0101010101010101ull) >> 56);
+}
+
 constexpr uint64_t FirstFileMask = 0x0101010101010101ull; // file 0 of every row (engine frame)
 constexpr uint64_t LastFileMask = FirstFileMask << 7;
 constexpr uint64_t RowMask(int r) {
