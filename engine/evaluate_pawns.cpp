@@ -1,5 +1,6 @@
 #include "engine/evaluate_pawns.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 
@@ -11,6 +12,9 @@
 #include "engine/tables.h"
 
 namespace {
+
+#ifndef NDEBUG
+// The pawn terms file by file over the lists, which PawnTermsOfWords must equal.
 
 // One side's pawns by file, as advances (1 on the home row, 6 before promotion), most advanced
 // first; both sides' pawn terms are then written once.
@@ -131,15 +135,143 @@ int PawnTermsOfSide(const PawnView& own, const PawnView& enemy, int c) {
     }
     return v;
 }
+#endif
+
+// Pawn terms from words in one side's view: bit 8 x advance + file, advance 1 on the side's home
+// row and 6 before promotion (side B's words turned upside down), the enemy pawns in the same view.
+// The same terms as PawnTermsOfSide, by masks over the files instead of lists.
+constexpr uint64_t FileMask(int f) {
+    return FirstFileMask << f;
+}
+// The files of the bits of a byte, every row.
+inline uint64_t FilesOf(uint32_t fileBits) {
+    return uint64_t(fileBits & 0xFF) * FirstFileMask;
+}
+// Rows below row r (r = 0..8).
+constexpr uint64_t RowsBelow(int r) {
+    return r >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * r)) - 1;
+}
+// The lowest row of the squares of m, 8 when m is empty.
+inline int LowestRow(uint64_t m) {
+    return m ? std::countr_zero(m) >> 3 : 8;
+}
+
+int PawnTermsOfWords(uint64_t own, uint64_t enemy, int c) {
+    int v = 0;
+
+    // Centre and c-pawn.
+    constexpr uint64_t centre = FileMask(3) | FileMask(4);
+    v += 6 * CountSquares(own & centre & (RowMask(3) | RowMask(4))) +
+         2 * CountSquares(own & centre & RowMask(2));
+    v += 2 * CountSquares(own & FileMask(c) & RowMask(3)) + CountSquares(own & FileMask(c) & RowMask(2));
+
+    // Islands and majorities, over the runs of files holding pawns.
+    uint64_t folded = own | own >> 32;
+    folded |= folded >> 16;
+    folded |= folded >> 8;
+    const uint32_t files = uint32_t(folded & 0xFF);
+    int islands = 0;
+    for (uint32_t m = files; m;) {
+        const int start = std::countr_zero(m);
+        const int end = start + std::countr_zero(~(m >> start)); // first file after the run
+        ++islands;
+        const int length = end - start;
+        if (length >= 2 && length < 8 && !Rules.OldEvaluationTerms) {
+            const uint32_t run = (uint32_t(1) << end) - (uint32_t(1) << start);
+            if (length > CountSquares(enemy & FilesOf(run | run << 1 | run >> 1))) v += 5; // and beside it
+        }
+        m &= ~((uint32_t(1) << end) - 1);
+    }
+    if (Rules.OldEvaluationTerms)
+        v -= 2 * islands; // the earlier builds charge the first island too
+    else if (islands > 1)
+        v -= 2 * (islands - 1);
+
+    // Passed pawns: no enemy pawn ahead on the own or an adjacent file, that is none on a higher
+    // row than this pawn's there (an enemy pawn on the same row does not stop it).
+    int passed[10] = {}; // by file + 1, 0 beside the board
+    for (int f = 0; f < 8; ++f) {
+        const uint64_t near = enemy & FilesOf((uint32_t(7) << f) >> 1);
+        const int need = near ? (63 - std::countl_zero(near)) >> 3 : 0;
+        passed[f + 1] = CountSquares(own & FileMask(f) & ~RowsBelow(need));
+    }
+    for (int f = 0; f < 8; ++f) {
+        const int n = passed[f + 1];
+        if (n == 0) continue;
+        const bool connected = passed[f] > 0 || passed[f + 2] > 0;
+        uint64_t m = own & FileMask(f);
+        for (int k = 0; k < n; ++k) {
+            const int s = 63 - std::countl_zero(m); // the most advanced left
+            m &= ~(uint64_t(1) << s);
+            const int a = s >> 3;
+            if (connected)
+                v += ((8 * a * a) / 10 + 12) / (k + 1);
+            else
+                v += (a * a + 2 * a + 14) / (2 * (k + 1));
+        }
+    }
+
+    // Files: edge, doubled, isolated, unsupported (no pawn on an adjacent file on the same row or
+    // behind).
+    int lowest[10]; // by file + 1, 8 beside the board and on files without pawns
+    lowest[0] = lowest[9] = 8;
+    for (int f = 0; f < 8; ++f) lowest[f + 1] = LowestRow(own & FileMask(f));
+    for (int f = 0; f < 8; ++f) {
+        const uint64_t column = own & FileMask(f);
+        if (column == 0) continue;
+        const int n = CountSquares(column);
+        const bool edge = f == 0 || f == 7;
+        if (edge)
+            v -= 7 * n;
+        else
+            v -= 2 * (3 - PT.CentreDistance[f]) * n;
+        v -= 4 * n * (n - 1);
+        const int left = lowest[f], right = lowest[f + 2];
+        if (left == 8 && right == 8) v -= n;
+        const int support = left < right ? left : right;
+        v -= (edge ? 1 : 2) * CountSquares(column & RowsBelow(support));
+    }
+    return v;
+}
+
+// The pawns of the lists as words, bit 8 x row + file.
+uint64_t PawnWord(const uint8_t (&count)[8], const uint8_t (&rows)[8][8]) {
+    uint64_t word = 0;
+    for (int f = 0; f < 8; ++f)
+        for (int k = 0; k < count[f]; ++k) word |= uint64_t(1) << (8 * rows[f][k] + f);
+    return word;
+}
+
+// Row r of a word becomes row 7 - r.
+inline uint64_t TurnRows(uint64_t m) {
+    m = (m >> 32) | (m << 32);
+    m = ((m >> 16) & 0x0000FFFF0000FFFFull) | ((m & 0x0000FFFF0000FFFFull) << 16);
+    return ((m >> 8) & 0x00FF00FF00FF00FFull) | ((m & 0x00FF00FF00FF00FFull) << 8);
+}
+
+} // namespace
+
+namespace {
+
+// Sum of both sides' pawn terms from the pawn words, bit 8 x row + file, checked against the
+// lists of e (which hold the same pawns).
+int16_t PawnScoreOfWords(const EvalScan& e, uint64_t pawnsA, uint64_t pawnsB) {
+    const int c = G.BoardFlipped ? 5 : 2;
+    const int score =
+        PawnTermsOfWords(pawnsA, pawnsB, c) - PawnTermsOfWords(TurnRows(pawnsB), TurnRows(pawnsA), c);
+#ifndef NDEBUG
+    PawnView a, b;
+    ViewSideA(e, a);
+    ViewSideB(e, b);
+    assert(score == PawnTermsOfSide(a, b, c) - PawnTermsOfSide(b, a, c));
+#endif
+    return int16_t(score);
+}
 
 } // namespace
 
 int16_t ComputePawnScore(const EvalScan& e) {
-    PawnView a, b;
-    ViewSideA(e, a);
-    ViewSideB(e, b);
-    const int c = G.BoardFlipped ? 5 : 2;
-    return int16_t(PawnTermsOfSide(a, b, c) - PawnTermsOfSide(b, a, c));
+    return PawnScoreOfWords(e, PawnWord(e.PawnCountA, e.PawnRowsA), PawnWord(e.PawnCountB, e.PawnRowsB));
 }
 
 void EvaluatePawnStructure(EvalScan& e) {
@@ -150,7 +282,10 @@ void EvaluatePawnStructure(EvalScan& e) {
     if (cache.CheckWord[index] == checkWord && cache.CheckByte[index] == checkByte) {
         e.PawnScore = cache.Score[index];
     } else {
-        e.PawnScore = ComputePawnScore(e);
+        // The scan has run on this board: EB's pawn words are the pawns of e's lists.
+        assert(EvalBoardMatches() && EB.Pieces[PawnA] == PawnWord(e.PawnCountA, e.PawnRowsA) &&
+               EB.Pieces[PawnB] == PawnWord(e.PawnCountB, e.PawnRowsB));
+        e.PawnScore = PawnScoreOfWords(e, EB.Pieces[PawnA], EB.Pieces[PawnB]);
         cache.CheckWord[index] = checkWord;
         cache.CheckByte[index] = checkByte;
         cache.Score[index] = e.PawnScore;
