@@ -293,9 +293,12 @@ void ScanEvalBoard(EvalScan& e) {
     const int32_t* n = EB.Count;
     const uint8_t* b = G.SearchBoard;
 
-    e.PointsA = e.PointsB = 0;
-    for (uint8_t c = KnightA; c <= QueenA; ++c) e.PointsA += n[c] * PT.PiecePointsA[c];
-    for (uint8_t c = KnightB; c <= QueenB; ++c) e.PointsB += n[c] * PT.PiecePointsB[c];
+    // Summed in locals: e's fields could alias the counts, which would store every step.
+    int32_t pointsA = 0, pointsB = 0;
+    for (uint8_t c = KnightA; c <= QueenA; ++c) pointsA += n[c] * PT.PiecePointsA[c];
+    for (uint8_t c = KnightB; c <= QueenB; ++c) pointsB += n[c] * PT.PiecePointsB[c];
+    e.PointsA = pointsA;
+    e.PointsB = pointsB;
     e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
     e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
 
