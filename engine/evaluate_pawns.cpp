@@ -428,6 +428,44 @@ template <bool SideB> int EnemyPiecesNear(const EvalScan& e, int king) {
     return v;
 }
 
+// The terms of the enemy queen's square against the king's, in the view of the king's side (rows
+// from its back rank), files 0..7 and rows 0..7.
+constexpr int QueenSquareTerms(int kf, int kr, int qf, int qr) {
+    auto distance = [](int x, int y) { return x > y ? x - y : y - x; };
+    int v = 0;
+    const bool edgeFile = qf == 0 || qf == 7;
+    if (qr == 7 && edgeFile) v += 3;
+    if (qr == 7 && (qf == 1 || qf == 2 || qf == 5 || qf == 6)) v += 5;
+    if (qr == 6 && edgeFile) v += 2;
+    if (qr == 5 && edgeFile) v += 1;
+    if (edgeFile) v += 3;
+
+    const int df = distance(qf, kf), dr = distance(qr, kr);
+    if (df < 2) v -= 1;
+    if (dr < 2) v -= 1;
+    if (distance(df, dr) < 2) v -= 1;
+    if (df < 4 && dr < 4) v -= 1;
+
+    if (kf > 3) {
+        if (qf < 3 && !(qr == 6 && qf == 2)) v += 2;
+    } else {
+        if (qf > 4 && !(qr == 6 && qf == 5)) v += 2;
+    }
+    return v;
+}
+
+// The same by table, [8 x king row + king file][8 x queen row + queen file].
+struct QueenTermTable {
+    int8_t Of[64][64];
+};
+constexpr QueenTermTable MakeQueenTerms() {
+    QueenTermTable t{};
+    for (int k = 0; k < 64; ++k)
+        for (int q = 0; q < 64; ++q) t.Of[k][q] = int8_t(QueenSquareTerms(k & 7, k >> 3, q & 7, q >> 3));
+    return t;
+}
+constexpr QueenTermTable QueenTerms = MakeQueenTerms();
+
 // King safety of one side's king, positive good for that side. Rows are seen from the king's
 // side (its back rank is row 0); files are the board's.
 template <bool SideB> int KingSafetyOf(const EvalScan& e) {
@@ -472,24 +510,8 @@ template <bool SideB> int KingSafetyOf(const EvalScan& e) {
     if (enemyQueen) {
         const int queen = SideB ? e.QueenA : e.QueenB;
         const int qf = FileOf(queen), qr = reflect(RowOf(queen));
-        const bool edgeFile = qf == 0 || qf == 7;
-        if (qr == 7 && edgeFile) v += 3;
-        if (qr == 7 && (qf == 1 || qf == 2 || qf == 5 || qf == 6)) v += 5;
-        if (qr == 6 && edgeFile) v += 2;
-        if (qr == 5 && edgeFile) v += 1;
-        if (edgeFile) v += 3;
-
-        const int df = std::abs(qf - kf), dr = std::abs(qr - kr);
-        if (df < 2) v -= 1;
-        if (dr < 2) v -= 1;
-        if (std::abs(df - dr) < 2) v -= 1;
-        if (df < 4 && dr < 4) v -= 1;
-
-        if (kf > 3) {
-            if (qf < 3 && !(qr == 6 && qf == 2)) v += 2;
-        } else {
-            if (qf > 4 && !(qr == 6 && qf == 5)) v += 2;
-        }
+        v += QueenTerms.Of[8 * kr + kf][8 * qr + qf];
+        assert(QueenTerms.Of[8 * kr + kf][8 * qr + qf] == QueenSquareTerms(kf, kr, qf, qr));
 
         v -= EnemyPiecesNear<SideB>(e, king);
 
