@@ -122,9 +122,9 @@ void UpdateEvalBoard() {
         return;
     }
     // The changed squares of all rows in one word, then each leaves the word of its old code for
-    // that of its new one.
-    // The new codes are read from EB.Rows, which now holds the board's bytes in square order; the
-    // keys are summed in locals (the byte stores could alias them) and only where a pawn came or went.
+    // that of its new one. The new codes are read from EB.Rows, which now holds the board's bytes
+    // in square order; the keys are summed in locals (the byte stores could alias them) and only
+    // where a pawn came or went.
     uint64_t changed = ChangedSquares(b);
     const uint8_t* now = reinterpret_cast<const uint8_t*>(EB.Rows);
     uint32_t check = EB.PawnCheckSum, index = EB.PawnIndexSum;

@@ -54,9 +54,9 @@ template <typename T> inline int32_t SumOverSquaresOfCounts(const T* table) {
     return sum;
 }
 
-// The same sum for the tables of 16-bit values (all the evaluation's): with SSE2 the counts of
-// codes 0..15 (at most 64 each) packed to 16 bits and multiplied with the table in two steps, the
-// codes that the sum leaves out masked off, code 16 added on its own.
+// The same sum for the tables of 16-bit values by code (CodeCount entries; all the evaluation's
+// tables): with SSE2 the counts of codes 0..15 (at most 64 each) packed to 16 bits and multiplied
+// with the table in two steps, the codes that the sum leaves out masked off, code 16 on its own.
 inline int32_t SumOverSquares(const int16_t* table) {
 #if defined(__SSE2__)
     const int32_t* n = EB.Count;
