@@ -39,9 +39,11 @@ template <bool SideB, int Step> inline int Walk(const uint8_t* b, int square) {
     return passed + 2 * (SideB ? PT.IsSideAPiece[*t] : PT.IsSideBPiece[*t]);
 }
 
+// The neighbours are read at fixed offsets from a pointer to the square (no index arithmetic
+// for each one).
 inline int DiagonalNeighbours(const uint8_t* b, int square) {
-    return PT.IsOccupied[b[square + 9]] + PT.IsOccupied[b[square + 11]] + PT.IsOccupied[b[square - 9]] +
-           PT.IsOccupied[b[square - 11]];
+    const uint8_t* p = b + square;
+    return PT.IsOccupied[p[9]] + PT.IsOccupied[p[11]] + PT.IsOccupied[p[-9]] + PT.IsOccupied[p[-11]];
 }
 
 #ifndef NDEBUG
@@ -417,10 +419,15 @@ void EvaluateMobility(EvalScan& e) {
     const uint8_t* b = G.SearchBoard;
     int32_t mobility = e.Mobility;
     int32_t cross = 0;
-    for (int i = 0; i < e.KnightCountA; ++i)
-        for (int step : KnightSteps) cross += PT.MoveKindA[b[e.KnightsA[i] + step]];
-    for (int i = 0; i < e.KnightCountB; ++i)
-        for (int step : KnightSteps) cross -= PT.MoveKindB[b[e.KnightsB[i] + step]];
+    // The targets at fixed offsets from a pointer to the knight's square (as DiagonalNeighbours).
+    for (int i = 0; i < e.KnightCountA; ++i) {
+        const uint8_t* p = b + e.KnightsA[i];
+        for (int step : KnightSteps) cross += PT.MoveKindA[p[step]];
+    }
+    for (int i = 0; i < e.KnightCountB; ++i) {
+        const uint8_t* p = b + e.KnightsB[i];
+        for (int step : KnightSteps) cross -= PT.MoveKindB[p[step]];
+    }
     for (int i = 0; i < e.BishopCountA; ++i) {
         const int sq = e.BishopsA[i];
         mobility +=
