@@ -28,17 +28,22 @@ int16_t FinalValue(const EvalScan& e) {
 }
 
 // Squares passed along a ray, plus 2 when the ray ends on an enemy piece. The squares passed are
-// counted from where the walk stopped.
+// counted step by step (the walks are short: cheaper than dividing the distance walked).
 template <bool SideB, int Step> inline int Walk(const uint8_t* b, int square) {
     const uint8_t* t = b + square + Step;
-    while (*t == EmptySquare) t += Step;
-    const int passed = int(t - (b + square)) / Step - 1;
+    int passed = 0;
+    while (*t == EmptySquare) {
+        t += Step;
+        ++passed;
+    }
     return passed + 2 * (SideB ? PT.IsSideAPiece[*t] : PT.IsSideBPiece[*t]);
 }
 
+// The neighbours are read at fixed offsets from a pointer to the square (no index arithmetic
+// for each one).
 inline int DiagonalNeighbours(const uint8_t* b, int square) {
-    return PT.IsOccupied[b[square + 9]] + PT.IsOccupied[b[square + 11]] + PT.IsOccupied[b[square - 9]] +
-           PT.IsOccupied[b[square - 11]];
+    const uint8_t* p = b + square;
+    return PT.IsOccupied[p[9]] + PT.IsOccupied[p[11]] + PT.IsOccupied[p[-9]] + PT.IsOccupied[p[-11]];
 }
 
 #ifndef NDEBUG
@@ -290,9 +295,12 @@ void ScanEvalBoard(EvalScan& e) {
     const int32_t* n = EB.Count;
     const uint8_t* b = G.SearchBoard;
 
-    e.PointsA = e.PointsB = 0;
-    for (uint8_t c = KnightA; c <= QueenA; ++c) e.PointsA += n[c] * PT.PiecePointsA[c];
-    for (uint8_t c = KnightB; c <= QueenB; ++c) e.PointsB += n[c] * PT.PiecePointsB[c];
+    // Summed in locals: e's fields could alias the counts, which would store every step.
+    int32_t pointsA = 0, pointsB = 0;
+    for (uint8_t c = KnightA; c <= QueenA; ++c) pointsA += n[c] * PT.PiecePointsA[c];
+    for (uint8_t c = KnightB; c <= QueenB; ++c) pointsB += n[c] * PT.PiecePointsB[c];
+    e.PointsA = pointsA;
+    e.PointsB = pointsB;
     e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
     e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
 
@@ -383,10 +391,10 @@ void ScanPawnMobility(EvalScan& e) {
     // square (+7 from files 1..7, +9 from files 0..6); off the board counts nothing, as the border.
     const uint64_t empty = P[EmptySquare], sideA = SideAPieces(), sideB = SideBPieces();
     const uint64_t pawnsA = P[PawnA], pawnsB = P[PawnB];
-    e.Mobility = CountSquares(pawnsA << 8 & empty) +
+    e.Mobility = CountManySquares(pawnsA << 8 & empty) +
                  2 * (CountSquares((pawnsA & ~FirstFileMask) << 7 & sideB) +
                       CountSquares((pawnsA & ~LastFileMask) << 9 & sideB)) -
-                 CountSquares(pawnsB >> 8 & empty) -
+                 CountManySquares(pawnsB >> 8 & empty) -
                  2 * (CountSquares((pawnsB & ~LastFileMask) >> 7 & sideA) +
                       CountSquares((pawnsB & ~FirstFileMask) >> 9 & sideA));
 
@@ -411,10 +419,15 @@ void EvaluateMobility(EvalScan& e) {
     const uint8_t* b = G.SearchBoard;
     int32_t mobility = e.Mobility;
     int32_t cross = 0;
-    for (int i = 0; i < e.KnightCountA; ++i)
-        for (int step : KnightSteps) cross += PT.MoveKindA[b[e.KnightsA[i] + step]];
-    for (int i = 0; i < e.KnightCountB; ++i)
-        for (int step : KnightSteps) cross -= PT.MoveKindB[b[e.KnightsB[i] + step]];
+    // The targets at fixed offsets from a pointer to the knight's square (as DiagonalNeighbours).
+    for (int i = 0; i < e.KnightCountA; ++i) {
+        const uint8_t* p = b + e.KnightsA[i];
+        for (int step : KnightSteps) cross += PT.MoveKindA[p[step]];
+    }
+    for (int i = 0; i < e.KnightCountB; ++i) {
+        const uint8_t* p = b + e.KnightsB[i];
+        for (int step : KnightSteps) cross -= PT.MoveKindB[p[step]];
+    }
     for (int i = 0; i < e.BishopCountA; ++i) {
         const int sq = e.BishopsA[i];
         mobility +=

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 EvalBoard EB;
 
@@ -58,6 +61,41 @@ void TakeEvalBoard(const uint8_t* b) {
     EB.Valid = 1;
 }
 
+// The squares whose byte differs from EB.Rows by word arithmetic (a byte's high bit gathered to
+// its square's bit).
+inline uint64_t ChangedSquaresOfWords(const uint8_t* b) {
+    uint64_t changed = 0;
+    for (int r = 0; r < 8; ++r)
+        changed |= GatherHighBits(NonZeroBytes(ReadRow(b, r) ^ EB.Rows[r])) << (8 * r);
+    return changed;
+}
+
+// The squares whose byte differs from EB.Rows, bit s for square s, and EB.Rows set to the board.
+// With SSE2 two rows at a time by byte compares (the same bits as ChangedSquaresOfWords).
+inline uint64_t ChangedSquares(const uint8_t* b) {
+#if defined(__SSE2__)
+#ifndef NDEBUG
+    const uint64_t words = ChangedSquaresOfWords(b);
+#endif
+    uint64_t changed = 0;
+    for (int r = 0; r < 8; r += 2) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 21 + 10 * r));
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 31 + 10 * r));
+        const __m128i now = _mm_unpacklo_epi64(low, high);
+        __m128i* was = reinterpret_cast<__m128i*>(EB.Rows + r);
+        const uint32_t same = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(now, _mm_loadu_si128(was))));
+        changed |= uint64_t(~same & 0xFFFF) << (8 * r);
+        _mm_storeu_si128(was, now);
+    }
+    assert(changed == words);
+    return changed;
+#else
+    const uint64_t changed = ChangedSquaresOfWords(b);
+    for (int r = 0; r < 8; ++r) EB.Rows[r] = ReadRow(b, r);
+    return changed;
+#endif
+}
+
 } // namespace
 
 bool EvalBoardMatches() {
@@ -83,26 +121,30 @@ void UpdateEvalBoard() {
         TakeEvalBoard(b);
         return;
     }
-    // The changed squares of all rows in one word (a byte's high bit gathered to its square's bit),
-    // then each leaves the word of its old code for that of its new one.
-    uint64_t changed = 0;
-    for (int r = 0; r < 8; ++r) {
-        const uint64_t now = ReadRow(b, r);
-        changed |= GatherHighBits(NonZeroBytes(now ^ EB.Rows[r])) << (8 * r);
-        EB.Rows[r] = now;
-    }
+    // The changed squares of all rows in one word, then each leaves the word of its old code for
+    // that of its new one. The new codes are read from EB.Rows, which now holds the board's bytes
+    // in square order; the keys are summed in locals (the byte stores could alias them) and only
+    // where a pawn came or went.
+    uint64_t changed = ChangedSquares(b);
+    const uint8_t* now = reinterpret_cast<const uint8_t*>(EB.Rows);
+    uint32_t check = EB.PawnCheckSum, index = EB.PawnIndexSum;
     for (; changed; changed &= changed - 1) {
         const int s = std::countr_zero(changed);
         const uint64_t bit = uint64_t(1) << s;
-        const uint8_t old = EB.Codes[s], code = b[MailboxOfSquare(s)];
+        const uint8_t old = EB.Codes[s], code = now[s];
+        assert(code == b[MailboxOfSquare(s)]);
         EB.Codes[s] = code;
         EB.Pieces[old] &= ~bit;
         EB.Count[old] -= 1;
         EB.Pieces[code] |= bit;
         EB.Count[code] += 1;
         const uint32_t factor = PawnKeyFactor.Of[code] - PawnKeyFactor.Of[old];
-        EB.PawnCheckSum += factor * PT.SquareCheckKey[s];
-        EB.PawnIndexSum += factor * PT.SquareIndexKey[s];
+        if (factor != 0) {
+            check += factor * PT.SquareCheckKey[s];
+            index += factor * PT.SquareIndexKey[s];
+        }
     }
+    EB.PawnCheckSum = check;
+    EB.PawnIndexSum = index;
     assert(EvalBoardMatches());
 }

@@ -1,14 +1,20 @@
 #include "engine/evaluate_pawns.h"
 
+#include <bit>
+#include <cassert>
 #include <cstdlib>
 
 #include "engine/builds.h"
+#include "engine/evaluate_board.h"
 #include "engine/evaluate_values.h"
 #include "engine/hash.h"
 #include "engine/state.h"
 #include "engine/tables.h"
 
 namespace {
+
+#ifndef NDEBUG
+// The pawn terms file by file over the lists, which PawnTermsOfWords must equal.
 
 // One side's pawns by file, as advances (1 on the home row, 6 before promotion), most advanced
 // first; both sides' pawn terms are then written once.
@@ -129,15 +135,143 @@ int PawnTermsOfSide(const PawnView& own, const PawnView& enemy, int c) {
     }
     return v;
 }
+#endif
+
+// Pawn terms from words in one side's view: bit 8 x advance + file, advance 1 on the side's home
+// row and 6 before promotion (side B's words turned upside down), the enemy pawns in the same view.
+// The same terms as PawnTermsOfSide, by masks over the files instead of lists.
+constexpr uint64_t FileMask(int f) {
+    return FirstFileMask << f;
+}
+// The files of the bits of a byte, every row.
+inline uint64_t FilesOf(uint32_t fileBits) {
+    return uint64_t(fileBits & 0xFF) * FirstFileMask;
+}
+// Rows below row r (r = 0..8).
+constexpr uint64_t RowsBelow(int r) {
+    return r >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * r)) - 1;
+}
+// The lowest row of the squares of m, 8 when m is empty.
+inline int LowestRow(uint64_t m) {
+    return m ? std::countr_zero(m) >> 3 : 8;
+}
+
+int PawnTermsOfWords(uint64_t own, uint64_t enemy, int c) {
+    int v = 0;
+
+    // Centre and c-pawn.
+    constexpr uint64_t centre = FileMask(3) | FileMask(4);
+    v += 6 * CountSquares(own & centre & (RowMask(3) | RowMask(4))) +
+         2 * CountSquares(own & centre & RowMask(2));
+    v += 2 * CountSquares(own & FileMask(c) & RowMask(3)) + CountSquares(own & FileMask(c) & RowMask(2));
+
+    // Islands and majorities, over the runs of files holding pawns.
+    uint64_t folded = own | own >> 32;
+    folded |= folded >> 16;
+    folded |= folded >> 8;
+    const uint32_t files = uint32_t(folded & 0xFF);
+    int islands = 0;
+    for (uint32_t m = files; m;) {
+        const int start = std::countr_zero(m);
+        const int end = start + std::countr_zero(~(m >> start)); // first file after the run
+        ++islands;
+        const int length = end - start;
+        if (length >= 2 && length < 8 && !Rules.OldEvaluationTerms) {
+            const uint32_t run = (uint32_t(1) << end) - (uint32_t(1) << start);
+            if (length > CountSquares(enemy & FilesOf(run | run << 1 | run >> 1))) v += 5; // and beside it
+        }
+        m &= ~((uint32_t(1) << end) - 1);
+    }
+    if (Rules.OldEvaluationTerms)
+        v -= 2 * islands; // the earlier builds charge the first island too
+    else if (islands > 1)
+        v -= 2 * (islands - 1);
+
+    // Passed pawns: no enemy pawn ahead on the own or an adjacent file, that is none on a higher
+    // row than this pawn's there (an enemy pawn on the same row does not stop it).
+    int passed[10] = {}; // by file + 1, 0 beside the board
+    for (int f = 0; f < 8; ++f) {
+        const uint64_t near = enemy & FilesOf((uint32_t(7) << f) >> 1);
+        const int need = near ? (63 - std::countl_zero(near)) >> 3 : 0;
+        passed[f + 1] = CountSquares(own & FileMask(f) & ~RowsBelow(need));
+    }
+    for (int f = 0; f < 8; ++f) {
+        const int n = passed[f + 1];
+        if (n == 0) continue;
+        const bool connected = passed[f] > 0 || passed[f + 2] > 0;
+        uint64_t m = own & FileMask(f);
+        for (int k = 0; k < n; ++k) {
+            const int s = 63 - std::countl_zero(m); // the most advanced left
+            m &= ~(uint64_t(1) << s);
+            const int a = s >> 3;
+            if (connected)
+                v += ((8 * a * a) / 10 + 12) / (k + 1);
+            else
+                v += (a * a + 2 * a + 14) / (2 * (k + 1));
+        }
+    }
+
+    // Files: edge, doubled, isolated, unsupported (no pawn on an adjacent file on the same row or
+    // behind).
+    int lowest[10]; // by file + 1, 8 beside the board and on files without pawns
+    lowest[0] = lowest[9] = 8;
+    for (int f = 0; f < 8; ++f) lowest[f + 1] = LowestRow(own & FileMask(f));
+    for (int f = 0; f < 8; ++f) {
+        const uint64_t column = own & FileMask(f);
+        if (column == 0) continue;
+        const int n = CountSquares(column);
+        const bool edge = f == 0 || f == 7;
+        if (edge)
+            v -= 7 * n;
+        else
+            v -= 2 * (3 - PT.CentreDistance[f]) * n;
+        v -= 4 * n * (n - 1);
+        const int left = lowest[f], right = lowest[f + 2];
+        if (left == 8 && right == 8) v -= n;
+        const int support = left < right ? left : right;
+        v -= (edge ? 1 : 2) * CountSquares(column & RowsBelow(support));
+    }
+    return v;
+}
+
+// The pawns of the lists as words, bit 8 x row + file.
+uint64_t PawnWord(const uint8_t (&count)[8], const uint8_t (&rows)[8][8]) {
+    uint64_t word = 0;
+    for (int f = 0; f < 8; ++f)
+        for (int k = 0; k < count[f]; ++k) word |= uint64_t(1) << (8 * rows[f][k] + f);
+    return word;
+}
+
+// Row r of a word becomes row 7 - r.
+inline uint64_t TurnRows(uint64_t m) {
+    m = (m >> 32) | (m << 32);
+    m = ((m >> 16) & 0x0000FFFF0000FFFFull) | ((m & 0x0000FFFF0000FFFFull) << 16);
+    return ((m >> 8) & 0x00FF00FF00FF00FFull) | ((m & 0x00FF00FF00FF00FFull) << 8);
+}
+
+} // namespace
+
+namespace {
+
+// Sum of both sides' pawn terms from the pawn words, bit 8 x row + file, checked against the
+// lists of e (which hold the same pawns).
+int16_t PawnScoreOfWords(const EvalScan& e, uint64_t pawnsA, uint64_t pawnsB) {
+    const int c = G.BoardFlipped ? 5 : 2;
+    const int score =
+        PawnTermsOfWords(pawnsA, pawnsB, c) - PawnTermsOfWords(TurnRows(pawnsB), TurnRows(pawnsA), c);
+#ifndef NDEBUG
+    PawnView a, b;
+    ViewSideA(e, a);
+    ViewSideB(e, b);
+    assert(score == PawnTermsOfSide(a, b, c) - PawnTermsOfSide(b, a, c));
+#endif
+    return int16_t(score);
+}
 
 } // namespace
 
 int16_t ComputePawnScore(const EvalScan& e) {
-    PawnView a, b;
-    ViewSideA(e, a);
-    ViewSideB(e, b);
-    const int c = G.BoardFlipped ? 5 : 2;
-    return int16_t(PawnTermsOfSide(a, b, c) - PawnTermsOfSide(b, a, c));
+    return PawnScoreOfWords(e, PawnWord(e.PawnCountA, e.PawnRowsA), PawnWord(e.PawnCountB, e.PawnRowsB));
 }
 
 void EvaluatePawnStructure(EvalScan& e) {
@@ -148,7 +282,10 @@ void EvaluatePawnStructure(EvalScan& e) {
     if (cache.CheckWord[index] == checkWord && cache.CheckByte[index] == checkByte) {
         e.PawnScore = cache.Score[index];
     } else {
-        e.PawnScore = ComputePawnScore(e);
+        // The scan has run on this board: EB's pawn words are the pawns of e's lists.
+        assert(EvalBoardMatches() && EB.Pieces[PawnA] == PawnWord(e.PawnCountA, e.PawnRowsA) &&
+               EB.Pieces[PawnB] == PawnWord(e.PawnCountB, e.PawnRowsB));
+        e.PawnScore = PawnScoreOfWords(e, EB.Pieces[PawnA], EB.Pieces[PawnB]);
         cache.CheckWord[index] = checkWord;
         cache.CheckByte[index] = checkByte;
         cache.Score[index] = e.PawnScore;
@@ -213,6 +350,122 @@ void EvaluateTrappedBishops(EvalScan& e) {
 
 namespace {
 
+// Squares near each king square k = 8 x row + file, by the file and row distances of the enemy
+// pieces that king safety counts, so that the pieces in them are counted from EB's words.
+struct KingZoneTable {
+    uint64_t KnightNear[64];  // files < 4 and rows < 3 apart
+    uint64_t KnightClose[64]; // files < 3 and rows < 4 apart
+    uint64_t BishopNear[64];  // files < 4 and rows < 4 apart, one of them < 3
+    uint64_t FileBand[64];    // files < 2 apart
+    uint64_t RowBand[64];     // rows < 2 apart
+};
+constexpr KingZoneTable MakeKingZones() {
+    KingZoneTable t{};
+    for (int k = 0; k < 64; ++k) {
+        for (int s = 0; s < 64; ++s) {
+            const int df = (s & 7) > (k & 7) ? (s & 7) - (k & 7) : (k & 7) - (s & 7);
+            const int dr = (s >> 3) > (k >> 3) ? (s >> 3) - (k >> 3) : (k >> 3) - (s >> 3);
+            const uint64_t bit = uint64_t(1) << s;
+            if (df < 4 && dr < 3) t.KnightNear[k] |= bit;
+            if (df < 3 && dr < 4) t.KnightClose[k] |= bit;
+            if (df < 4 && dr < 4 && (df < 3 || dr < 3)) t.BishopNear[k] |= bit;
+            if (df < 2) t.FileBand[k] |= bit;
+            if (dr < 2) t.RowBand[k] |= bit;
+        }
+    }
+    return t;
+}
+constexpr KingZoneTable KingZones = MakeKingZones();
+
+// The enemy knights, bishops and rooks near the king from the lists, one by one (which
+// EnemyPiecesNear must equal).
+#ifndef NDEBUG
+template <bool SideB> int EnemyPiecesNearOfLists(const EvalScan& e, int kf, int kr) {
+    auto reflect = [](int r) { return SideB ? 7 - r : r; };
+    int v = 0;
+    const uint8_t* knights = SideB ? e.KnightsA : e.KnightsB;
+    const int knightCount = SideB ? e.KnightCountA : e.KnightCountB;
+    for (int i = 0; i < knightCount; ++i) {
+        const int nf = std::abs(FileOf(knights[i]) - kf), nr = std::abs(reflect(RowOf(knights[i])) - kr);
+        if (nf < 4) {
+            if (nr < 3) {
+                v += 1;
+                if (nf < 3) v += 1;
+            }
+            if (nr == 3 && nf < 3) v += 1;
+        }
+    }
+    const uint8_t* bishops = SideB ? e.BishopsA : e.BishopsB;
+    const int bishopCount = SideB ? e.BishopCountA : e.BishopCountB;
+    for (int i = 0; i < bishopCount; ++i) {
+        const int bf = std::abs(FileOf(bishops[i]) - kf), br = std::abs(reflect(RowOf(bishops[i])) - kr);
+        if (bf < 4 && br < 4 && (bf < 3 || br < 3)) v += 1;
+    }
+    const uint8_t* rooks = SideB ? e.RooksA : e.RooksB;
+    const int rookCount = SideB ? e.RookCountA : e.RookCountB;
+    for (int i = 0; i < rookCount; ++i) {
+        if (std::abs(FileOf(rooks[i]) - kf) < 2) v += 1;
+        if (std::abs(reflect(RowOf(rooks[i])) - kr) < 2) v += 1;
+    }
+    return v;
+}
+#endif
+
+// The same count from EB's words and the zones of the king's square (EB is up to date: the scan
+// has run on this board, and the lists hold the pieces of these words).
+template <bool SideB> int EnemyPiecesNear(const EvalScan& e, int king) {
+    assert(EvalBoardMatches());
+    const uint64_t* P = EB.Pieces;
+    const int k = 8 * RowOf(king) + FileOf(king);
+    const uint64_t knights = P[SideB ? KnightA : KnightB];
+    const uint64_t bishops = P[SideB ? BishopA : BishopB];
+    const uint64_t rooks = P[SideB ? RookA : RookB];
+    const int v = CountSquares(knights & KingZones.KnightNear[k]) +
+                  CountSquares(knights & KingZones.KnightClose[k]) +
+                  CountSquares(bishops & KingZones.BishopNear[k]) +
+                  CountSquares(rooks & KingZones.FileBand[k]) + CountSquares(rooks & KingZones.RowBand[k]);
+    assert(v == EnemyPiecesNearOfLists<SideB>(e, FileOf(king), SideB ? 7 - RowOf(king) : RowOf(king)));
+    return v;
+}
+
+// The terms of the enemy queen's square against the king's, in the view of the king's side (rows
+// from its back rank), files 0..7 and rows 0..7.
+constexpr int QueenSquareTerms(int kf, int kr, int qf, int qr) {
+    auto distance = [](int x, int y) { return x > y ? x - y : y - x; };
+    int v = 0;
+    const bool edgeFile = qf == 0 || qf == 7;
+    if (qr == 7 && edgeFile) v += 3;
+    if (qr == 7 && (qf == 1 || qf == 2 || qf == 5 || qf == 6)) v += 5;
+    if (qr == 6 && edgeFile) v += 2;
+    if (qr == 5 && edgeFile) v += 1;
+    if (edgeFile) v += 3;
+
+    const int df = distance(qf, kf), dr = distance(qr, kr);
+    if (df < 2) v -= 1;
+    if (dr < 2) v -= 1;
+    if (distance(df, dr) < 2) v -= 1;
+    if (df < 4 && dr < 4) v -= 1;
+
+    if (kf > 3) {
+        if (qf < 3 && !(qr == 6 && qf == 2)) v += 2;
+    } else {
+        if (qf > 4 && !(qr == 6 && qf == 5)) v += 2;
+    }
+    return v;
+}
+
+// The same by table, [8 x king row + king file][8 x queen row + queen file].
+struct QueenTermTable {
+    int8_t Of[64][64];
+};
+constexpr QueenTermTable MakeQueenTerms() {
+    QueenTermTable t{};
+    for (int k = 0; k < 64; ++k)
+        for (int q = 0; q < 64; ++q) t.Of[k][q] = int8_t(QueenSquareTerms(k & 7, k >> 3, q & 7, q >> 3));
+    return t;
+}
+constexpr QueenTermTable QueenTerms = MakeQueenTerms();
+
 // King safety of one side's king, positive good for that side. Rows are seen from the king's
 // side (its back rank is row 0); files are the board's.
 template <bool SideB> int KingSafetyOf(const EvalScan& e) {
@@ -257,49 +510,10 @@ template <bool SideB> int KingSafetyOf(const EvalScan& e) {
     if (enemyQueen) {
         const int queen = SideB ? e.QueenA : e.QueenB;
         const int qf = FileOf(queen), qr = reflect(RowOf(queen));
-        const bool edgeFile = qf == 0 || qf == 7;
-        if (qr == 7 && edgeFile) v += 3;
-        if (qr == 7 && (qf == 1 || qf == 2 || qf == 5 || qf == 6)) v += 5;
-        if (qr == 6 && edgeFile) v += 2;
-        if (qr == 5 && edgeFile) v += 1;
-        if (edgeFile) v += 3;
+        v += QueenTerms.Of[8 * kr + kf][8 * qr + qf];
+        assert(QueenTerms.Of[8 * kr + kf][8 * qr + qf] == QueenSquareTerms(kf, kr, qf, qr));
 
-        const int df = std::abs(qf - kf), dr = std::abs(qr - kr);
-        if (df < 2) v -= 1;
-        if (dr < 2) v -= 1;
-        if (std::abs(df - dr) < 2) v -= 1;
-        if (df < 4 && dr < 4) v -= 1;
-
-        if (kf > 3) {
-            if (qf < 3 && !(qr == 6 && qf == 2)) v += 2;
-        } else {
-            if (qf > 4 && !(qr == 6 && qf == 5)) v += 2;
-        }
-
-        const uint8_t* knights = SideB ? e.KnightsA : e.KnightsB;
-        const int knightCount = SideB ? e.KnightCountA : e.KnightCountB;
-        for (int i = 0; i < knightCount; ++i) {
-            const int nf = std::abs(FileOf(knights[i]) - kf), nr = std::abs(reflect(RowOf(knights[i])) - kr);
-            if (nf < 4) {
-                if (nr < 3) {
-                    v -= 1;
-                    if (nf < 3) v -= 1;
-                }
-                if (nr == 3 && nf < 3) v -= 1;
-            }
-        }
-        const uint8_t* bishops = SideB ? e.BishopsA : e.BishopsB;
-        const int bishopCount = SideB ? e.BishopCountA : e.BishopCountB;
-        for (int i = 0; i < bishopCount; ++i) {
-            const int bf = std::abs(FileOf(bishops[i]) - kf), br = std::abs(reflect(RowOf(bishops[i])) - kr);
-            if (bf < 4 && br < 4 && (bf < 3 || br < 3)) v -= 1;
-        }
-        const uint8_t* rooks = SideB ? e.RooksA : e.RooksB;
-        const int rookCount = SideB ? e.RookCountA : e.RookCountB;
-        for (int i = 0; i < rookCount; ++i) {
-            if (std::abs(FileOf(rooks[i]) - kf) < 2) v -= 1;
-            if (std::abs(reflect(RowOf(rooks[i])) - kr) < 2) v -= 1;
-        }
+        v -= EnemyPiecesNear<SideB>(e, king);
 
         if (enemyPoints > 11) {
             v -= 6 * (cd[kf] + cd[kr]);
