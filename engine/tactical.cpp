@@ -148,7 +148,7 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     uint8_t* to = G.MoveTo[ply];
     const uint8_t* enemies = S::Enemies();
     const uint8_t* targets = S::Targets();
-    int n = 0, pieces = 0;
+    int n = 0;
     auto add = [&](int f, int t) {
         from[n] = uint8_t(f);
         to[n] = uint8_t(t);
@@ -159,11 +159,11 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
         while (b[t] == EmptySquare) t += d;
         if (targets[b[t]]) add(f, t);
     };
+    // Every occupied square counts into PiecesOnBoard; only the side's own pieces have moves.
+    const OwnRows rows = ReadOwnRows(b, S::Pawn);
     auto scanRow = [&](int row) {
-        int first = 21 + 10 * row;
-        // Every occupied square counts into PiecesOnBoard; only the side's own pieces have moves.
-        pieces += CountMarkedBytes(NonEmptyBytes(b + first));
-        uint64_t own = OwnPieceBytes(b + first, S::Pawn);
+        const int first = 21 + 10 * row;
+        uint64_t own = rows.Own[row];
         while (own) {
             const int sq = first + (std::countr_zero(own) >> 3);
             own &= own - 1;
@@ -207,7 +207,7 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     } else {
         for (int row = 7; row >= 0; --row) scanRow(row);
     }
-    G.PiecesOnBoard = uint8_t(pieces);
+    G.PiecesOnBoard = uint8_t(rows.Pieces);
     G.GeneratedCount = uint8_t(n % 256);
     if (n == 0) return NoMoves;
     return S::OrderCaptures(ply, square, n - 1);
