@@ -1,6 +1,7 @@
 #include "engine/movegen.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "engine/attacks.h"
@@ -220,10 +221,31 @@ template <class S> int Scan(uint8_t ply) {
 // --- Ordering of the full list ---
 
 // Index of (f, t) among first..last, or -1.
-inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
+inline int FindMoveByEntry(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
     for (int i = first; i <= last; ++i)
         if (from[i] == m.From && to[i] == m.To) return i;
     return -1;
+}
+
+// The same, eight entries a step while they lie in the list: a byte of (from ^ f) | (to ^ t) is
+// zero exactly at an entry that is the move, and the lowest such byte is the first entry.
+inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    int i = first;
+    for (; i + 7 <= last; i += 8) {
+        uint64_t f, t;
+        std::memcpy(&f, from + i, 8);
+        std::memcpy(&t, to + i, 8);
+        const uint64_t x = (f ^ (Ones * m.From)) | (t ^ (Ones * m.To));
+        const uint64_t zero = ~(((x & Low7) + Low7) | x) & High;
+        if (zero) {
+            const int found = i + (std::countr_zero(zero) >> 3);
+            assert(found == FindMoveByEntry(from, to, first, last, m));
+            return found;
+        }
+    }
+    assert(FindMoveByEntry(from, to, first, i - 1, m) < 0);
+    return FindMoveByEntry(from, to, i, last, m);
 }
 
 inline bool SameMove(SquarePair a, SquarePair b) {
