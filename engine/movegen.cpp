@@ -337,9 +337,7 @@ template <class S> struct Order {
 
         // 7. Queen promotion on every entry, under-promotion copies at the end.
         const int seventhFirst = IsA ? 81 : 31;
-        bool promoting = false;
-        for (int sq = seventhFirst; sq <= seventhFirst + 7; ++sq) promoting |= b[sq] == S::Pawn;
-        if (promoting) {
+        if (RowHoldsCode(b + seventhFirst, S::Pawn)) {
             uint8_t* promotion = G.MovePromotion[ply];
             for (int i = 0; i <= last; ++i) promotion[i] = S::Queen;
             const int scanned = last;
