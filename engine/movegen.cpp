@@ -1,9 +1,11 @@
 #include "engine/movegen.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "engine/attacks.h"
+#include "engine/board.h"
 #include "engine/builds.h"
 #include "engine/movegen_captures.h"
 #include "engine/movelist_edit.h"
@@ -188,21 +190,9 @@ template <class S>
     return w.Count;
 }
 
-// One row, its squares upward. The row's eight bytes are read as one word, with a high bit per
-// byte for the squares that are not empty and for those of the side's own pieces (codes below 18,
-// so no byte carries into the next).
-template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row, uint8_t ply, int& pieces) {
-    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+// One row, its squares upward, from the row's own-piece bytes (OwnPieceBytes).
+template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row, uint64_t own, uint8_t ply) {
     const int first = 21 + 10 * row;
-    uint64_t word;
-    std::memcpy(&word, b + first, 8);
-    const uint64_t x = word ^ (Ones * EmptySquare);
-    const uint64_t occupied = (((x & Low7) + Low7) | x) & High;
-    pieces += int(((occupied >> 7) * Ones) >> 56);
-    // Bytes at least `from`: high bit of byte + (128 - from).
-    const uint64_t fromPawn = (word + Ones * (128 - S::Pawn)) & High;
-    const uint64_t pastKing = (word + Ones * (128 - S::King - 1)) & High;
-    uint64_t own = fromPawn & ~pastKing;
     while (own) {
         const int sq = first + (std::countr_zero(own) >> 3);
         own &= own - 1;
@@ -216,13 +206,14 @@ template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row,
 template <class S> int Scan(uint8_t ply) {
     const uint8_t* b = G.SearchBoard;
     ListWriter w{G.MoveFrom[ply], G.MoveTo[ply], 0};
-    int pieces = 0;
+    // The rows' own pieces first, in a loop of their own: the word constants stay out of the moves.
+    const OwnRows rows = ReadOwnRows(b, S::Pawn);
+    G.PiecesOnBoard = uint8_t(rows.Pieces);
     if constexpr (S::Forward > 0) {
-        for (int row = 0; row <= 7; ++row) ScanRow<S>(w, b, row, ply, pieces);
+        for (int row = 0; row <= 7; ++row) ScanRow<S>(w, b, row, rows.Own[row], ply);
     } else {
-        for (int row = 7; row >= 0; --row) ScanRow<S>(w, b, row, ply, pieces);
+        for (int row = 7; row >= 0; --row) ScanRow<S>(w, b, row, rows.Own[row], ply);
     }
-    G.PiecesOnBoard = uint8_t(pieces);
     G.GeneratedCount = uint8_t(w.Count % 256);
     return int(w.Count);
 }
@@ -230,10 +221,31 @@ template <class S> int Scan(uint8_t ply) {
 // --- Ordering of the full list ---
 
 // Index of (f, t) among first..last, or -1.
-inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
+inline int FindMoveByEntry(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
     for (int i = first; i <= last; ++i)
         if (from[i] == m.From && to[i] == m.To) return i;
     return -1;
+}
+
+// The same, eight entries a step while they lie in the list: a byte of (from ^ f) | (to ^ t) is
+// zero exactly at an entry that is the move, and the lowest such byte is the first entry.
+inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    int i = first;
+    for (; i + 7 <= last; i += 8) {
+        uint64_t f, t;
+        std::memcpy(&f, from + i, 8);
+        std::memcpy(&t, to + i, 8);
+        const uint64_t x = (f ^ (Ones * m.From)) | (t ^ (Ones * m.To));
+        const uint64_t zero = ~(((x & Low7) + Low7) | x) & High;
+        if (zero) {
+            const int found = i + (std::countr_zero(zero) >> 3);
+            assert(found == FindMoveByEntry(from, to, first, last, m));
+            return found;
+        }
+    }
+    assert(FindMoveByEntry(from, to, first, i - 1, m) < 0);
+    return FindMoveByEntry(from, to, i, last, m);
 }
 
 inline bool SameMove(SquarePair a, SquarePair b) {
@@ -325,9 +337,7 @@ template <class S> struct Order {
 
         // 7. Queen promotion on every entry, under-promotion copies at the end.
         const int seventhFirst = IsA ? 81 : 31;
-        bool promoting = false;
-        for (int sq = seventhFirst; sq <= seventhFirst + 7; ++sq) promoting |= b[sq] == S::Pawn;
-        if (promoting) {
+        if (RowHoldsCode(b + seventhFirst, S::Pawn)) {
             uint8_t* promotion = G.MovePromotion[ply];
             for (int i = 0; i <= last; ++i) promotion[i] = S::Queen;
             const int scanned = last;

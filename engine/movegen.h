@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/board.h"
+
 // square 0: every move of the side, ordered (hash move, good captures, remembered moves, other
 // captures with recaptures first, quiet moves, under-promotion copies at the end).
 // square != 0: the captures worth searching, for the capture and check generators; square is where
@@ -18,3 +20,21 @@ int ScanSideBMoves(uint8_t ply);
 // Ordering of the full list (square 0) over indices 0..last; returns the new last index.
 uint8_t OrderSideAMoveList(uint8_t ply, int last);
 uint8_t OrderSideBMoveList(uint8_t ply, int last);
+
+// The rows' bytes of one side's pieces (OwnPieceBytes, row 0 first) and the number of occupied
+// playing squares, read in one loop ahead of a scan of the pieces.
+struct OwnRows {
+    uint64_t Own[8];
+    int Pieces;
+};
+
+inline OwnRows ReadOwnRows(const uint8_t* board, uint8_t pawn) {
+    OwnRows rows;
+    uint64_t occupied = 0;
+    for (int row = 0; row <= 7; ++row) {
+        occupied += NonEmptyBytes(board + 21 + 10 * row) >> 7; // at most 8 a byte
+        rows.Own[row] = OwnPieceBytes(board + 21 + 10 * row, pawn);
+    }
+    rows.Pieces = int((occupied * 0x0101010101010101ull) >> 56);
+    return rows;
+}

@@ -88,8 +88,7 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     }
 
     // 5. Queen promotions behind the captures; no under-promotions in this mode.
-    bool promoting = false;
-    for (int sq = S::SeventhRowFirst; sq <= S::SeventhRowFirst + 7; ++sq) promoting |= b[sq] == S::Pawn;
+    const bool promoting = RowHoldsCode(b + S::SeventhRowFirst, S::Pawn);
     if (promoting) {
         for (int i = kept; i <= last; ++i)
             if (b[from[i]] == S::Pawn && S::Promotes(to[i])) ExchangeMoves(from, to, i, kept++);

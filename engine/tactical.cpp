@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "engine/attacks.h"
 #include "engine/board.h"
@@ -30,6 +31,8 @@ struct TacticsA {
     static constexpr int Forward = 10, CaptureRight = 11, CaptureLeft = 9;
     static constexpr int EnPassantFirst = 61, EnPassantLow = 9, EnPassantHigh = 11;
     static constexpr int OwnSeventhFirst = 81; // own pawn one step from promotion
+    static constexpr int PromotionRowFirst = 91, EnPassantTargetFirst = 71;
+    static constexpr int CastlingTargets[4] = {22, 23, 26, 27};
     static const uint8_t* KingOrPawn() { return PT.KingOrPawnA; }
     static const uint8_t* QueenOrRook() { return PT.QueenOrRookA; }
     static const uint8_t* QueenOrBishop() { return PT.QueenOrBishopA; }
@@ -64,6 +67,8 @@ struct TacticsB {
     static constexpr int Forward = -10, CaptureRight = -11, CaptureLeft = -9;
     static constexpr int EnPassantFirst = 51, EnPassantLow = -11, EnPassantHigh = -9;
     static constexpr int OwnSeventhFirst = 31;
+    static constexpr int PromotionRowFirst = 21, EnPassantTargetFirst = 41;
+    static constexpr int CastlingTargets[4] = {92, 93, 96, 97};
     static const uint8_t* KingOrPawn() { return PT.KingOrPawnB; }
     static const uint8_t* QueenOrRook() { return PT.QueenOrRookB; }
     static const uint8_t* QueenOrBishop() { return PT.QueenOrBishopB; }
@@ -143,7 +148,7 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     uint8_t* to = G.MoveTo[ply];
     const uint8_t* enemies = S::Enemies();
     const uint8_t* targets = S::Targets();
-    int n = 0, pieces = 0;
+    int n = 0;
     auto add = [&](int f, int t) {
         from[n] = uint8_t(f);
         to[n] = uint8_t(t);
@@ -154,11 +159,11 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
         while (b[t] == EmptySquare) t += d;
         if (targets[b[t]]) add(f, t);
     };
+    // Every occupied square counts into PiecesOnBoard; only the side's own pieces have moves.
+    const OwnRows rows = ReadOwnRows(b, S::Pawn);
     auto scanRow = [&](int row) {
-        int first = 21 + 10 * row;
-        // Every occupied square counts into PiecesOnBoard; only the side's own pieces have moves.
-        pieces += CountMarkedBytes(NonEmptyBytes(b + first));
-        uint64_t own = OwnPieceBytes(b + first, S::Pawn);
+        const int first = 21 + 10 * row;
+        uint64_t own = rows.Own[row];
         while (own) {
             const int sq = first + (std::countr_zero(own) >> 3);
             own &= own - 1;
@@ -202,7 +207,7 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     } else {
         for (int row = 7; row >= 0; --row) scanRow(row);
     }
-    G.PiecesOnBoard = uint8_t(pieces);
+    G.PiecesOnBoard = uint8_t(rows.Pieces);
     G.GeneratedCount = uint8_t(n % 256);
     if (n == 0) return NoMoves;
     return S::OrderCaptures(ply, square, n - 1);
@@ -217,22 +222,94 @@ template <class S> bool IsPlainMove(uint8_t piece, uint8_t from, uint8_t to) {
     return !promotes && (diff % 10 == 0 || G.SearchBoard[to] != EmptySquare);
 }
 
+// The enemy king's eight lines and the squares around it, read once per check generator call
+// while no term of the count on the king is set. By step + 11: the first square that is not
+// empty, and whether an own slider of the line's kind stands next behind it (moving that first
+// piece off the line uncovers it). By square, the marks below: a move whose target has none of
+// its mover's marks and whose source has no Uncovering mark is a plain move that gives no check
+// (and, in mode 1, no pawn step onto the seventh row).
+enum CheckMark : uint8_t {
+    PawnMark = 1,
+    KnightMark = 2,
+    DiagonalMark = 4, // bishop or queen there would reach the king
+    StraightMark = 8, // rook or queen
+    KingMark = 16,
+    CarefulMark = 64, // a pawn or king move there may change more than its two squares
+    UncoveringMark = 128,
+};
+
+// The marks a mover looks for on its target, by code - pawn code.
+constexpr uint8_t MoverMarks[6] = {
+    PawnMark | CarefulMark, KnightMark, DiagonalMark, StraightMark, DiagonalMark | StraightMark,
+    KingMark | CarefulMark};
+
+struct KingLines {
+    uint8_t First[23];
+    bool Uncovers[23];
+    uint8_t Marks[128];
+};
+
+template <class S> void ReadKingLines(uint8_t king, uint8_t ply, uint8_t mode, KingLines& lines) {
+    const uint8_t* b = G.SearchBoard;
+    uint8_t* marks = lines.Marks;
+    std::memset(marks, 0, sizeof lines.Marks);
+    for (int d : S::KingSteps) {
+        const uint8_t mark = IsStraightStep(d) ? StraightMark : DiagonalMark;
+        int s = king + d;
+        while (b[s] == EmptySquare) {
+            marks[s] |= mark;
+            s += d;
+        }
+        lines.First[d + 11] = uint8_t(s);
+        bool uncovers = false;
+        if (b[s] != BorderSquare) {
+            marks[s] |= mark;
+            if (S::Targets()[b[s]] == 0) {
+                int behind = s + d;
+                while (b[behind] == EmptySquare) behind += d;
+                const uint8_t* kind = IsStraightStep(d) ? S::QueenOrRook() : S::QueenOrBishop();
+                uncovers = kind[b[behind]] != 0;
+                if (uncovers) marks[s] |= UncoveringMark;
+            }
+        }
+        lines.Uncovers[d + 11] = uncovers;
+        marks[king + d] |= KingMark;
+    }
+    for (int d : SquareKnightSources) marks[king + d] |= KnightMark;
+    for (int d : S::PawnSources) marks[king + d] |= PawnMark;
+    // Promotions, castling targets, the en-passant target and the steps onto the seventh row that
+    // mode 1 keeps.
+    for (int sq = S::PromotionRowFirst; sq <= S::PromotionRowFirst + 7; ++sq) marks[sq] |= CarefulMark;
+    for (int sq : S::CastlingTargets) marks[sq] |= CarefulMark;
+    const int ep = G.EnPassantFile[ply];
+    if (ep < 8) marks[S::EnPassantTargetFirst + ep] |= CarefulMark;
+    if (mode == 1)
+        for (int sq = S::OwnSeventhFirst; sq <= S::OwnSeventhFirst + 7; ++sq) marks[sq] |= CarefulMark;
+}
+
+// No check and a plain move, by the marks alone.
+template <class S> bool SurelyQuiet(const KingLines& lines, uint8_t piece, uint8_t from, uint8_t to) {
+    assert(piece >= S::Pawn && piece <= S::King);
+    return ((lines.Marks[to] & MoverMarks[piece - S::Pawn]) | (lines.Marks[from] & UncoveringMark)) == 0;
+}
+
 // Whether a plain move gives check while no term of the count on the enemy king is set: the move
-// can set only the step term of its target and the rays through its two squares. Those rays are
-// read with the two squares as the make leaves them, and the squares are put back.
-template <class S> bool PlainMoveGivesCheck(uint8_t king, uint8_t piece, uint8_t from, uint8_t to) {
+// can set only the step term of its target and the rays through its two squares. The ray through
+// the target needs a slider of the line's kind and nothing between; the ray through the source
+// opens when the source is the line's first square, a slider is behind it and the target is off
+// the line. Same answer as the count after the move, without touching the board.
+template <class S>
+bool PlainMoveGivesCheck(const KingLines& lines, uint8_t king, uint8_t piece, uint8_t from, uint8_t to) {
     if (S::StepTerm(king, to, piece) != 0) return true;
-    const int toLine = LineDirection(king, to), fromLine = LineDirection(king, from);
-    if (toLine == 0 && fromLine == 0) return false;
-    uint8_t* b = G.SearchBoard;
-    const uint8_t target = b[to];
-    b[to] = piece;
-    b[from] = EmptySquare;
-    const bool check =
-        (toLine != 0 && S::RayTerm(king, toLine) != 0) || (fromLine != 0 && S::RayTerm(king, fromLine) != 0);
-    b[from] = piece;
-    b[to] = target;
-    return check;
+    const int toLine = Lines.Dir[king][to], fromLine = Lines.Dir[king][from];
+    if (fromLine != 0 && fromLine != toLine && lines.First[fromLine + 11] == from &&
+        lines.Uncovers[fromLine + 11])
+        return true;
+    if (toLine == 0) return false;
+    const uint8_t* kind = IsStraightStep(toLine) ? S::QueenOrRook() : S::QueenOrBishop();
+    if (kind[piece] == 0) return false;
+    const int first = lines.First[toLine + 11];
+    return first == from || (toLine > 0 ? to <= first : to >= first);
 }
 
 // The full test: the move made, the count on the enemy king, the move taken back.
@@ -258,17 +335,24 @@ template <class S> void Checks(uint8_t mode) {
     uint8_t* to = G.MoveTo[p];
     const uint8_t king = S::EnemyKing(p);
     const bool unattacked = S::GivesCheck(p) == 0;
-    bool lastMade = true; // the last move tried went through MakeMove
-    uint8_t lastPiece = 0, lastTarget = 0;
-    for (int i = last + 1; i <= k; ++i) {
+    KingLines lines;
+    if (unattacked) ReadKingLines<S>(king, p, mode, lines);
+    const int firstTried = last + 1;
+    for (int i = firstTried; i <= k; ++i) {
+        if (unattacked) {
+            // The moves that the marks clear stay out without a closer look.
+            while (i <= k && SurelyQuiet<S>(lines, G.SearchBoard[from[i]], from[i], to[i])) {
+                assert(IsPlainMove<S>(G.SearchBoard[from[i]], from[i], to[i]));
+                assert(!MadeMoveGivesCheck<S>(uint8_t(i), p));
+                ++i;
+            }
+            if (i > k) break;
+        }
         const uint8_t f = from[i], t = to[i];
         const uint8_t piece = G.SearchBoard[f];
         bool stays, promotionStep;
-        lastMade = !(unattacked && IsPlainMove<S>(piece, f, t));
-        lastPiece = piece;
-        lastTarget = t;
-        if (!lastMade) {
-            stays = PlainMoveGivesCheck<S>(king, piece, f, t);
+        if (unattacked && IsPlainMove<S>(piece, f, t)) {
+            stays = PlainMoveGivesCheck<S>(lines, king, piece, f, t);
             assert(stays == MadeMoveGivesCheck<S>(uint8_t(i), p));
             promotionStep = piece == S::Pawn; // a plain move puts its own piece on the target
         } else {
@@ -285,10 +369,14 @@ template <class S> void Checks(uint8_t mode) {
             to[last] = t;
         }
     }
-    // The king squares of the next ply as the make of the last move would leave them.
-    if (!lastMade) {
-        G.KingSquareA[p + 1] = lastPiece == KingA ? lastTarget : G.KingSquareA[p];
-        G.KingSquareB[p + 1] = lastPiece == KingB ? lastTarget : G.KingSquareB[p];
+    // The king squares of the next ply as the make of the last move tried would leave them (the
+    // moves made left them so themselves). Entry k still holds that move: kept moves go to `last`.
+    if (k >= firstTried) {
+        const uint8_t f = from[k], t = to[k], piece = G.SearchBoard[f];
+        if (unattacked && IsPlainMove<S>(piece, f, t)) {
+            G.KingSquareA[p + 1] = piece == KingA ? t : G.KingSquareA[p];
+            G.KingSquareB[p + 1] = piece == KingB ? t : G.KingSquareB[p];
+        }
     }
     if (last != -1) G.LastMoveIndex[p] = uint8_t(last);
 

@@ -375,6 +375,40 @@ TEST(Checks, SmallPositionsInBothOrientations) {
         }
 }
 
+// Set-ups where a move's check comes from afar or from more than its two squares: the check
+// generator against make-and-test in both modes and orientations.
+TEST(Checks, UncoveredAndUnusualChecksAgainstMakeAndTest) {
+    struct Case {
+        const char* Fen;
+        Moves Shifts; // then on the game board (unturned squares), for what only a set-up can give
+    } cases[] = {
+        // Knight d5 and pawn c6 stand before bishop b7 and rook d8 on the king's lines.
+        {"3r3k/1b6/2p5/3N4/8/5K2/8/8 b - - 0 1", {}},
+        // King d5 between its rook d8 and the enemy king d1: every step off the file uncovers.
+        {"3r4/8/8/3k4/8/8/8/3K4 b - - 0 1", {}},
+        // En passant d4xe3 opens rook a4 onto king h4.
+        {"8/8/8/8/r2pP2K/8/8/k7 b - e3 0 1", {}},
+        // Castling puts rook h8 on f8 against king f1; a promotion on b1 checks along the row.
+        {"4k2r/8/8/8/8/8/1p6/5K2 b k - 0 1", {}},
+        // Rook a2 onto a1: king d1 is in check before Black moves; king c3 may step beside it.
+        {"8/8/8/8/8/2k5/r7/3K4 b - - 0 1", {{81, 91}}},
+        // Pawns a7 and h7 onto their own first row (a double step from there), a queen on a
+        // crowded line, a pawn one step from promotion.
+        {"6k1/p6p/3q4/8/3P4/8/3K2p1/8 b - - 0 1", {{31, 21}, {38, 28}}},
+    };
+    for (const Case& c : cases)
+        for (bool turned : {false, true})
+            for (uint8_t mode : {0, 1}) {
+                StartFreshEngine();
+                ASSERT_TRUE(SetUpFen(c.Fen, turned)) << c.Fen;
+                for (Move m : c.Shifts)
+                    std::swap(G.GameBoard[turned ? 119 - m.first : m.first],
+                              G.GameBoard[turned ? 119 - m.second : m.second]);
+                CheckChecks(mode,
+                            std::string(c.Fen) + (turned ? " turned" : "") + " mode " + std::to_string(mode));
+            }
+}
+
 TEST(Checks, HashMoveGoesFirst) {
     StartFreshEngine();
     ASSERT_TRUE(SetUpFen("8/1r5k/8/8/8/8/8/K7 b - - 0 1"));
