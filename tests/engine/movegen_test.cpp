@@ -189,8 +189,13 @@ TEST(Movegen, CastlingConditions) {
             StartFreshEngine();
             ASSERT_TRUE(SetUpFen(c.Fen, turned)) << c.Fen;
             if (c.Rights) G.CastlingRights[0] = c.Rights;
-            std::string list = " " + Generated() + " ";
-            EXPECT_EQ(list.find(std::string(" ") + c.Move + " ") != std::string::npos, c.Generated)
+            std::string list = " ";
+            list += Generated();
+            list += ' ';
+            std::string wanted = " ";
+            wanted += c.Move;
+            wanted += ' ';
+            EXPECT_EQ(list.find(wanted) != std::string::npos, c.Generated)
                 << c.Fen << " " << c.Move << (turned ? " turned" : "");
         }
     }
