@@ -257,17 +257,24 @@ void ScanEverySquare(EvalScan& e) {
     }
 }
 
-bool SameScan(const EvalScan& a, const EvalScan& b) {
-    auto sameList = [](const uint8_t* x, const uint8_t* y, int n) {
-        for (int i = 0; i < n; ++i)
-            if (x[i] != y[i]) return false;
-        return true;
-    };
+bool SameList(const uint8_t* x, const uint8_t* y, int n) {
+    for (int i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+bool SamePawnFiles(const EvalScan& a, const EvalScan& b) {
     for (int f = 0; f < 8; ++f) {
         if (a.PawnCountA[f] != b.PawnCountA[f] || a.PawnCountB[f] != b.PawnCountB[f]) return false;
-        if (!sameList(a.PawnRowsA[f], b.PawnRowsA[f], a.PawnCountA[f])) return false;
-        if (!sameList(a.PawnRowsB[f], b.PawnRowsB[f], a.PawnCountB[f])) return false;
+        if (!SameList(a.PawnRowsA[f], b.PawnRowsA[f], a.PawnCountA[f])) return false;
+        if (!SameList(a.PawnRowsB[f], b.PawnRowsB[f], a.PawnCountB[f])) return false;
     }
+    return true;
+}
+
+// All but the pawn lists (ScanPawnFiles) and the pawn mobility (ScanPawnMobility).
+bool SameScan(const EvalScan& a, const EvalScan& b) {
+    auto sameList = SameList;
     return a.Positional == b.Positional && a.PointsA == b.PointsA && a.PointsB == b.PointsB &&
            a.CountA == b.CountA && a.CountB == b.CountB && a.PawnCheckSum == b.PawnCheckSum &&
            a.PawnIndexSum == b.PawnIndexSum && a.PawnScore == b.PawnScore &&
@@ -304,10 +311,7 @@ void ScanEvalBoard(EvalScan& e) {
     e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
     e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
 
-    // Pawns, each file's rows rising (kept from the last scan while the pawns stand still); the
-    // keys of the pawn-structure cache, which EB keeps.
-    CopyPawnFiles(P[PawnA], ListedPawnsA, e.PawnCountA, e.PawnRowsA);
-    CopyPawnFiles(P[PawnB], ListedPawnsB, e.PawnCountB, e.PawnRowsB);
+    // The keys of the pawn-structure cache, which EB keeps (the pawn lists: ScanPawnFiles).
     e.PawnCheckSum = EB.PawnCheckSum;
     e.PawnIndexSum = EB.PawnIndexSum;
     e.PawnScore = 0;
@@ -384,6 +388,19 @@ void ScanEvalBoard(EvalScan& e) {
 #endif
 }
 
+// The scan's pawn lists, each file's rows rising (kept from the last scan while the pawns stand
+// still). Only the steps after the second lazy exit read them, so they are listed after it.
+void ScanPawnFiles(EvalScan& e) {
+    CopyPawnFiles(EB.Pieces[PawnA], ListedPawnsA, e.PawnCountA, e.PawnRowsA);
+    CopyPawnFiles(EB.Pieces[PawnB], ListedPawnsB, e.PawnCountB, e.PawnRowsB);
+
+#ifndef NDEBUG
+    EvalScan full = e;
+    ScanEverySquare(full);
+    assert(SamePawnFiles(e, full));
+#endif
+}
+
 // The scan's pawn mobility, which only the mobility step reads.
 void ScanPawnMobility(EvalScan& e) {
     const uint64_t* P = EB.Pieces;
@@ -410,6 +427,7 @@ void ScanPawnMobility(EvalScan& e) {
 void ScanSearchBoard(EvalScan& e) {
     UpdateEvalBoard();
     ScanEvalBoard(e);
+    ScanPawnFiles(e);
     ScanPawnMobility(e);
 }
 
@@ -622,6 +640,7 @@ int16_t EvaluatePosition() {
     }
 
     // 9..14.
+    ScanPawnFiles(e);
     ScanPawnMobility(e);
     EvaluateMobility(e);
     EvaluateRooks(e);
