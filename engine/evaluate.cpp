@@ -257,30 +257,39 @@ void ScanEverySquare(EvalScan& e) {
     }
 }
 
-bool SameScan(const EvalScan& a, const EvalScan& b) {
-    auto sameList = [](const uint8_t* x, const uint8_t* y, int n) {
-        for (int i = 0; i < n; ++i)
-            if (x[i] != y[i]) return false;
-        return true;
-    };
+bool SameList(const uint8_t* x, const uint8_t* y, int n) {
+    for (int i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+// The fields of ScanLaterFields.
+bool SameLaterFields(const EvalScan& a, const EvalScan& b) {
+    if (a.CountA != b.CountA || a.CountB != b.CountB || a.QueenA != b.QueenA || a.QueenB != b.QueenB ||
+        a.HasQueenA != b.HasQueenA || a.HasQueenB != b.HasQueenB)
+        return false;
     for (int f = 0; f < 8; ++f) {
         if (a.PawnCountA[f] != b.PawnCountA[f] || a.PawnCountB[f] != b.PawnCountB[f]) return false;
-        if (!sameList(a.PawnRowsA[f], b.PawnRowsA[f], a.PawnCountA[f])) return false;
-        if (!sameList(a.PawnRowsB[f], b.PawnRowsB[f], a.PawnCountB[f])) return false;
+        if (!SameList(a.PawnRowsA[f], b.PawnRowsA[f], a.PawnCountA[f])) return false;
+        if (!SameList(a.PawnRowsB[f], b.PawnRowsB[f], a.PawnCountB[f])) return false;
     }
+    return true;
+}
+
+// All but the fields of ScanLaterFields and the pawn mobility (ScanPawnMobility).
+bool SameScan(const EvalScan& a, const EvalScan& b) {
+    auto sameList = SameList;
     return a.Positional == b.Positional && a.PointsA == b.PointsA && a.PointsB == b.PointsB &&
-           a.CountA == b.CountA && a.CountB == b.CountB && a.PawnCheckSum == b.PawnCheckSum &&
-           a.PawnIndexSum == b.PawnIndexSum && a.PawnScore == b.PawnScore &&
-           a.KnightCountA == b.KnightCountA && a.KnightCountB == b.KnightCountB &&
-           a.BishopCountA == b.BishopCountA && a.BishopCountB == b.BishopCountB &&
-           a.RookCountA == b.RookCountA && a.RookCountB == b.RookCountB &&
+           a.PawnCheckSum == b.PawnCheckSum && a.PawnIndexSum == b.PawnIndexSum &&
+           a.PawnScore == b.PawnScore && a.KnightCountA == b.KnightCountA &&
+           a.KnightCountB == b.KnightCountB && a.BishopCountA == b.BishopCountA &&
+           a.BishopCountB == b.BishopCountB && a.RookCountA == b.RookCountA && a.RookCountB == b.RookCountB &&
            sameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
            sameList(a.KnightsB, b.KnightsB, a.KnightCountB) &&
            sameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
            sameList(a.BishopsB, b.BishopsB, a.BishopCountB) && sameList(a.RooksA, b.RooksA, a.RookCountA) &&
-           sameList(a.RooksB, b.RooksB, a.RookCountB) && a.QueenA == b.QueenA && a.QueenB == b.QueenB &&
-           a.HasQueenA == b.HasQueenA && a.HasQueenB == b.HasQueenB && a.KingA == b.KingA &&
-           a.KingB == b.KingB && (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
+           sameList(a.RooksB, b.RooksB, a.RookCountB) && a.KingA == b.KingA && a.KingB == b.KingB &&
+           (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
 }
 #endif
 
@@ -301,13 +310,8 @@ void ScanEvalBoard(EvalScan& e) {
     for (uint8_t c = KnightB; c <= QueenB; ++c) pointsB += n[c] * PT.PiecePointsB[c];
     e.PointsA = pointsA;
     e.PointsB = pointsB;
-    e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
-    e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
 
-    // Pawns, each file's rows rising (kept from the last scan while the pawns stand still); the
-    // keys of the pawn-structure cache, which EB keeps.
-    CopyPawnFiles(P[PawnA], ListedPawnsA, e.PawnCountA, e.PawnRowsA);
-    CopyPawnFiles(P[PawnB], ListedPawnsB, e.PawnCountB, e.PawnRowsB);
+    // The keys of the pawn-structure cache, which EB keeps (the pawn lists: ScanLaterFields).
     e.PawnCheckSum = EB.PawnCheckSum;
     e.PawnIndexSum = EB.PawnIndexSum;
     e.PawnScore = 0;
@@ -360,11 +364,7 @@ void ScanEvalBoard(EvalScan& e) {
     e.RookCountB = k;
     e.Positional = positional;
 
-    // The last queen and king met; a missing king still reads a playing square.
-    e.QueenA = LastSquare(P[QueenA], 0);
-    e.QueenB = LastSquare(P[QueenB], 0);
-    e.HasQueenA = P[QueenA] != 0;
-    e.HasQueenB = P[QueenB] != 0;
+    // The last king met; a missing king still reads a playing square.
     e.KingA = LastSquare(P[KingA], MailboxOf(0, 0));
     e.KingB = LastSquare(P[KingB], MailboxOf(0, 0));
 
@@ -381,6 +381,29 @@ void ScanEvalBoard(EvalScan& e) {
     EvalScan full = e;
     ScanEverySquare(full);
     assert(SameScan(e, full));
+#endif
+}
+
+// The scan's pawn lists, each file's rows rising (kept from the last scan while the pawns stand
+// still), the queens and the unit counts. Only the steps after the second lazy exit read them, so
+// they are taken after it.
+void ScanLaterFields(EvalScan& e) {
+    const uint64_t* P = EB.Pieces;
+    const int32_t* n = EB.Count;
+    e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
+    e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
+    // The last queen met.
+    e.QueenA = LastSquare(P[QueenA], 0);
+    e.QueenB = LastSquare(P[QueenB], 0);
+    e.HasQueenA = P[QueenA] != 0;
+    e.HasQueenB = P[QueenB] != 0;
+    CopyPawnFiles(P[PawnA], ListedPawnsA, e.PawnCountA, e.PawnRowsA);
+    CopyPawnFiles(P[PawnB], ListedPawnsB, e.PawnCountB, e.PawnRowsB);
+
+#ifndef NDEBUG
+    EvalScan full = e;
+    ScanEverySquare(full);
+    assert(SameLaterFields(e, full));
 #endif
 }
 
@@ -410,6 +433,7 @@ void ScanPawnMobility(EvalScan& e) {
 void ScanSearchBoard(EvalScan& e) {
     UpdateEvalBoard();
     ScanEvalBoard(e);
+    ScanLaterFields(e);
     ScanPawnMobility(e);
 }
 
@@ -622,6 +646,7 @@ int16_t EvaluatePosition() {
     }
 
     // 9..14.
+    ScanLaterFields(e);
     ScanPawnMobility(e);
     EvaluateMobility(e);
     EvaluateRooks(e);

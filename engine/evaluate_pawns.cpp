@@ -253,13 +253,27 @@ inline uint64_t TurnRows(uint64_t m) {
 
 namespace {
 
+#ifndef NDEBUG
+// The lists of a pawn word, each file's rows rising (as the scan lists them).
+void ListPawns(uint64_t pawns, uint8_t (&count)[8], uint8_t (&rows)[8][8]) {
+    for (int f = 0; f < 8; ++f) count[f] = 0;
+    for (uint64_t m = pawns; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        rows[s & 7][count[s & 7]++] = uint8_t(s >> 3);
+    }
+}
+#endif
+
 // Sum of both sides' pawn terms from the pawn words, bit 8 x row + file, checked against the
-// lists of e (which hold the same pawns).
-int16_t PawnScoreOfWords(const EvalScan& e, uint64_t pawnsA, uint64_t pawnsB) {
+// terms of their lists.
+int16_t PawnScoreOfWords(uint64_t pawnsA, uint64_t pawnsB) {
     const int c = G.BoardFlipped ? 5 : 2;
     const int score =
         PawnTermsOfWords(pawnsA, pawnsB, c) - PawnTermsOfWords(TurnRows(pawnsB), TurnRows(pawnsA), c);
 #ifndef NDEBUG
+    EvalScan e;
+    ListPawns(pawnsA, e.PawnCountA, e.PawnRowsA);
+    ListPawns(pawnsB, e.PawnCountB, e.PawnRowsB);
     PawnView a, b;
     ViewSideA(e, a);
     ViewSideB(e, b);
@@ -271,7 +285,7 @@ int16_t PawnScoreOfWords(const EvalScan& e, uint64_t pawnsA, uint64_t pawnsB) {
 } // namespace
 
 int16_t ComputePawnScore(const EvalScan& e) {
-    return PawnScoreOfWords(e, PawnWord(e.PawnCountA, e.PawnRowsA), PawnWord(e.PawnCountB, e.PawnRowsB));
+    return PawnScoreOfWords(PawnWord(e.PawnCountA, e.PawnRowsA), PawnWord(e.PawnCountB, e.PawnRowsB));
 }
 
 void EvaluatePawnStructure(EvalScan& e) {
@@ -282,10 +296,10 @@ void EvaluatePawnStructure(EvalScan& e) {
     if (cache.CheckWord[index] == checkWord && cache.CheckByte[index] == checkByte) {
         e.PawnScore = cache.Score[index];
     } else {
-        // The scan has run on this board: EB's pawn words are the pawns of e's lists.
-        assert(EvalBoardMatches() && EB.Pieces[PawnA] == PawnWord(e.PawnCountA, e.PawnRowsA) &&
-               EB.Pieces[PawnB] == PawnWord(e.PawnCountB, e.PawnRowsB));
-        e.PawnScore = PawnScoreOfWords(e, EB.Pieces[PawnA], EB.Pieces[PawnB]);
+        // The scan has run on this board: EB's pawn words are its pawns (e's pawn lists may not
+        // be listed yet).
+        assert(EvalBoardMatches());
+        e.PawnScore = PawnScoreOfWords(EB.Pieces[PawnA], EB.Pieces[PawnB]);
         cache.CheckWord[index] = checkWord;
         cache.CheckByte[index] = checkByte;
         cache.Score[index] = e.PawnScore;
