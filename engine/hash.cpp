@@ -182,8 +182,9 @@ void ClearEvalCache() {
 
 namespace {
 
-// The two sums over the 64 squares, the key tables read by orientation.
-void SumBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t& sumB) {
+// The two sums over the 64 squares, the key tables read by orientation. Kept out of line: the
+// key after a move takes the changed squares only.
+[[gnu::noinline]] void SumBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t& sumB) {
     sumA = 0;
     sumB = 0;
     if (flipped == 0) {
@@ -281,13 +282,6 @@ void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t
 } // namespace
 
 int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
-    uint32_t sumA, sumB;
-    UpdateBoardKeys(G.SearchBoard, G.BoardFlipped, sumA, sumB);
-#ifndef NDEBUG
-    uint32_t fullA, fullB;
-    SumBoardKeys(G.SearchBoard, G.BoardFlipped, fullA, fullB);
-    assert(fullA == sumA && fullB == sumB);
-#endif
     if (G.BoardFlipped != 0) {
         // In the real game's terms, so that both orientations give one key.
         if (enPassantFile < 8) enPassantFile = static_cast<uint8_t>(7 - enPassantFile);
@@ -295,11 +289,25 @@ int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) 
         side = static_cast<uint8_t>(1 - side);
     }
     // Each value has its own key, so that positions differing only in these never share a key.
+    // Their keys are summed before the board's (the same sums modulo 2^32), so that fewer values
+    // stay live across the board update.
     const int sideKey = side & 1;
     const int castlingKey = castling & 15;
     const int enPassantKey = enPassantFile < 8 ? enPassantFile : NoEnPassant;
-    sumA += PT.SideCheckKey[sideKey] + PT.CastlingCheckKey[castlingKey] + PT.EnPassantCheckKey[enPassantKey];
-    sumB += PT.SideIndexKey[sideKey] + PT.CastlingIndexKey[castlingKey] + PT.EnPassantIndexKey[enPassantKey];
+    const uint32_t stateA =
+        PT.SideCheckKey[sideKey] + PT.CastlingCheckKey[castlingKey] + PT.EnPassantCheckKey[enPassantKey];
+    const uint32_t stateB =
+        PT.SideIndexKey[sideKey] + PT.CastlingIndexKey[castlingKey] + PT.EnPassantIndexKey[enPassantKey];
+
+    uint32_t sumA, sumB;
+    UpdateBoardKeys(G.SearchBoard, G.BoardFlipped, sumA, sumB);
+#ifndef NDEBUG
+    uint32_t fullA, fullB;
+    SumBoardKeys(G.SearchBoard, G.BoardFlipped, fullA, fullB);
+    assert(fullA == sumA && fullB == sumB);
+#endif
+    sumA += stateA;
+    sumB += stateB;
 
     const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
     HT.NodeHashCheck16 = static_cast<uint16_t>(sumA % 65536);

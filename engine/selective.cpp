@@ -1,5 +1,9 @@
 #include "engine/selective.h"
 
+#include <cassert>
+#include <cstring>
+
+#include "engine/board.h"
 #include "engine/evaluate.h"
 #include "engine/evaluate_board.h"
 #include "engine/movegen.h"
@@ -45,8 +49,18 @@ int OpponentPawnsOnSeventh(uint8_t p) {
     const bool sideA = IsSideANode(p);
     const int first = sideA ? 31 : 81;
     const uint8_t pawn = sideA ? PawnB : PawnA;
-    int count = 0;
-    for (int s = first; s < first + 8; ++s) count += G.SearchBoard[s] == pawn;
+    // The row as one word, counted by bytes (the same count as square by square): after the xor a
+    // byte is 0 exactly where the pawn stands, and the marked bytes are the others.
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    uint64_t word;
+    std::memcpy(&word, G.SearchBoard + first, 8);
+    const uint64_t x = word ^ (Ones * pawn);
+    const int count = 8 - CountMarkedBytes((((x & Low7) + Low7) | x) & High);
+#ifndef NDEBUG
+    int bySquare = 0;
+    for (int s = first; s < first + 8; ++s) bySquare += G.SearchBoard[s] == pawn;
+    assert(bySquare == count);
+#endif
     return count;
 }
 
