@@ -316,13 +316,18 @@ template <class S> struct Order {
             captures = CapturesForward(b, from, to, last);
         }
 
-        // 2. Selection sort of the captures by capture value (the value at k is kept while it stays there).
+        // 2. Selection sort of the captures by capture value (the value at k is kept while it stays
+        // there). The values are read once and travel with their entries: same compares.
+        int values[MaxListMoves];
+        for (int i = 0; i < captures; ++i) values[i] = Value(b, from, to, i);
         for (int k = 0; k + 1 < captures; ++k) {
-            int atK = Value(b, from, to, k);
+            int atK = values[k];
             for (int m = k + 1; m < captures; ++m) {
-                int v = Value(b, from, to, m);
+                const int v = values[m];
                 if (Before(v, atK)) {
                     ExchangeMoves(from, to, k, m);
+                    values[m] = atK;
+                    values[k] = v;
                     atK = v;
                 }
             }
@@ -330,7 +335,10 @@ template <class S> struct Order {
 
         // 3. Good captures.
         int good = 0;
-        while (good < captures && IsGood(Value(b, from, to, good))) ++good;
+        while (good < captures && IsGood(values[good])) ++good;
+#ifndef NDEBUG
+        for (int i = 0; i < captures; ++i) assert(values[i] == Value(b, from, to, i));
+#endif
 
         // 4. Recaptures on the opponent's last square first among the other captures.
         if (captures - good >= 2 && ply > 0 && G.NullMoveFlag[ply - 1] != 1) {

@@ -92,21 +92,29 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     if (kept > 1) {
         auto value = [&](int i) { return PT.PieceValueTenth[b[from[i]]] + PT.PieceValue[b[to[i]]]; };
         auto before = [](int a, int c) { return S::IsA ? a < c : a > c; };
+        // The values read once, travelling with their entries: the same compares.
+        int values[MaxListMoves];
+        for (int i = 0; i < kept; ++i) values[i] = value(i);
         for (int k = 0; k + 1 < kept; ++k) {
-            int atK = value(k); // the value at k, kept while it stays there
+            int atK = values[k]; // the value at k, kept while it stays there
             for (int m = k + 1; m < kept; ++m) {
-                const int v = value(m);
+                const int v = values[m];
                 if (before(v, atK)) {
                     ExchangeMoves(from, to, k, m);
+                    values[m] = atK;
+                    values[k] = v;
                     atK = v;
                 }
             }
         }
+#ifndef NDEBUG
+        for (int i = 0; i < kept; ++i) assert(values[i] == value(i));
+#endif
         int good = 0;
         auto isGood = [](int v) {
             return S::IsA ? v < -Margins.GoodCaptureValue : v > Margins.GoodCaptureValue;
         };
-        while (good < kept && isGood(value(good))) ++good;
+        while (good < kept && isGood(values[good])) ++good;
         if (kept - good >= 2 && G.NullMoveFlag[ply - 1] != 1) {
             int next = good;
             for (int i = good; i < kept; ++i)
