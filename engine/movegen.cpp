@@ -40,15 +40,26 @@ struct SideB {
     static const uint8_t* Enemies() { return PT.IsSideAPiece; }
 };
 
-// Writes moves into one ply's list.
+// Writes moves into one ply's list. Captures gets bit i for a capture at entry i; it is read only
+// when the list ends at most at entry 63 (past that the bits wrap).
 struct ListWriter {
     uint8_t* From;
     uint8_t* To;
     unsigned Count;
+    uint64_t Captures;
     void Add(int from, int to) {
         From[Count] = uint8_t(from);
         To[Count] = uint8_t(to);
         ++Count;
+    }
+    void AddCapture(int from, int to) {
+        Captures |= 1ull << (Count & 63);
+        Add(from, to);
+    }
+    // A target that is empty or the enemy's (CanTarget): a capture unless empty.
+    void AddTarget(int from, int to, uint8_t code) {
+        Captures |= uint64_t(code != EmptySquare) << (Count & 63);
+        Add(from, to);
     }
 };
 
@@ -63,7 +74,7 @@ inline void AddRay(ListWriter& w, const uint8_t* board, const uint8_t* targets, 
         w.Add(from, to);
         to += dir;
     }
-    if (targets[board[to]]) w.Add(from, to);
+    if (targets[board[to]]) w.AddCapture(from, to);
 }
 
 inline bool Empty(const uint8_t* board, int sq) {
@@ -114,8 +125,8 @@ void AddCastlingB(ListWriter& w, const uint8_t* b, int from, uint8_t ply) {
 
 inline void AddPawnA(ListWriter& w, const uint8_t* b, const uint8_t* enemies, int from, uint8_t ply) {
     if (Empty(b, from + 10)) w.Add(from, from + 10);
-    if (enemies[b[from + 11]]) w.Add(from, from + 11);
-    if (enemies[b[from + 9]]) w.Add(from, from + 9);
+    if (enemies[b[from + 11]]) w.AddCapture(from, from + 11);
+    if (enemies[b[from + 9]]) w.AddCapture(from, from + 9);
     if (from < 39 && Empty(b, from + 10) && Empty(b, from + 20)) w.Add(from, from + 20);
     if (from >= 61 && from <= 68) {
         int file = from % 10 - 1;
@@ -127,8 +138,8 @@ inline void AddPawnA(ListWriter& w, const uint8_t* b, const uint8_t* enemies, in
 
 inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, int from, uint8_t ply) {
     if (Empty(b, from - 10)) w.Add(from, from - 10);
-    if (enemies[b[from - 11]]) w.Add(from, from - 11);
-    if (enemies[b[from - 9]]) w.Add(from, from - 9);
+    if (enemies[b[from - 11]]) w.AddCapture(from, from - 11);
+    if (enemies[b[from - 9]]) w.AddCapture(from, from - 9);
     if (from > 80 && Empty(b, from - 10) && Empty(b, from - 20)) w.Add(from, from - 20);
     if (from >= 51 && from <= 58) {
         int file = from % 10 - 1;
@@ -144,7 +155,7 @@ inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t cod
     switch (code) {
     case S::King:
         for (int d : S::KingSteps)
-            if (targets[b[from + d]]) w.Add(from, from + d);
+            if (targets[b[from + d]]) w.AddTarget(from, from + d, b[from + d]);
         if constexpr (S::Forward > 0)
             AddCastlingA(w, b, from, ply);
         else
@@ -162,7 +173,7 @@ inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t cod
         break;
     case S::Knight:
         for (int d : S::KnightJumps)
-            if (targets[b[from + d]]) w.Add(from, from + d);
+            if (targets[b[from + d]]) w.AddTarget(from, from + d, b[from + d]);
         break;
     case S::Pawn:
         if constexpr (S::Forward > 0)
@@ -180,7 +191,7 @@ inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t cod
 template <class S>
 [[gnu::noinline]] unsigned AddPieceMovesNearFull(ListWriter w, const uint8_t* b, int sq, uint8_t ply) {
     uint8_t from[MostPieceMoves], to[MostPieceMoves];
-    ListWriter more{from, to, 0};
+    ListWriter more{from, to, 0, 0};
     AddPieceMoves<S>(more, b, sq, b[sq], ply);
     for (unsigned i = 0; i < more.Count; ++i) {
         w.From[w.Count] = from[i];
@@ -203,9 +214,10 @@ template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row,
     }
 }
 
-template <class S> int Scan(uint8_t ply) {
+// `captures` gets the list's capture bits (see ListWriter).
+template <class S> int Scan(uint8_t ply, uint64_t& captures) {
     const uint8_t* b = G.SearchBoard;
-    ListWriter w{G.MoveFrom[ply], G.MoveTo[ply], 0};
+    ListWriter w{G.MoveFrom[ply], G.MoveTo[ply], 0, 0};
     // The rows' own pieces first, in a loop of their own: the word constants stay out of the moves.
     const OwnRows rows = ReadOwnRows(b, S::Pawn);
     G.PiecesOnBoard = uint8_t(rows.Pieces);
@@ -215,6 +227,7 @@ template <class S> int Scan(uint8_t ply) {
         for (int row = 7; row >= 0; --row) ScanRow<S>(w, b, row, rows.Own[row], ply);
     }
     G.GeneratedCount = uint8_t(w.Count % 256);
+    captures = w.Captures;
     return int(w.Count);
 }
 
@@ -265,13 +278,9 @@ template <class S> struct Order {
         return IsA ? (b[m.From] < 10 && b[m.To] > 9) : (b[m.From] > 10 && b[m.To] < 11);
     }
 
-    static uint8_t Full(uint8_t ply, int last) {
-        const uint8_t* b = G.SearchBoard;
-        uint8_t* from = G.MoveFrom[ply];
-        uint8_t* to = G.MoveTo[ply];
+    // The captures to the front, each target looked up.
+    static int CapturesForward(const uint8_t* b, uint8_t* from, uint8_t* to, int last) {
         const uint8_t* enemies = S::Enemies();
-
-        // 1. Captures to the front.
         int captures = 0, j = 0;
         for (int i = 0; i <= last; ++i) {
             if (!enemies[b[to[i]]]) continue;
@@ -282,14 +291,43 @@ template <class S> struct Order {
                 ++j;
             }
         }
+        return captures;
+    }
 
-        // 2. Selection sort of the captures by capture value (the value at k is kept while it stays there).
+    // scanCaptures: the scan's capture bits of the list, or null.
+    static uint8_t Full(uint8_t ply, int last, const uint64_t* scanCaptures) {
+        const uint8_t* b = G.SearchBoard;
+        uint8_t* from = G.MoveFrom[ply];
+        uint8_t* to = G.MoveTo[ply];
+
+        // 1. Captures to the front; by the scan's bits while the list fits them (same places).
+        int captures;
+        if (scanCaptures != nullptr && last < 64) {
+#ifndef NDEBUG
+            uint8_t f[64], t[64];
+            std::memcpy(f, from, 64);
+            std::memcpy(t, to, 64);
+            const int byEntry = CapturesForward(b, f, t, last);
+#endif
+            captures = BringMarkedForward(from, to, last, *scanCaptures);
+            assert(captures == byEntry && std::memcmp(f, from, size_t(last) + 1) == 0 &&
+                   std::memcmp(t, to, size_t(last) + 1) == 0);
+        } else {
+            captures = CapturesForward(b, from, to, last);
+        }
+
+        // 2. Selection sort of the captures by capture value (the value at k is kept while it stays
+        // there). The values are read once and travel with their entries: same compares.
+        int values[MaxListMoves];
+        for (int i = 0; i < captures; ++i) values[i] = Value(b, from, to, i);
         for (int k = 0; k + 1 < captures; ++k) {
-            int atK = Value(b, from, to, k);
+            int atK = values[k];
             for (int m = k + 1; m < captures; ++m) {
-                int v = Value(b, from, to, m);
+                const int v = values[m];
                 if (Before(v, atK)) {
                     ExchangeMoves(from, to, k, m);
+                    values[m] = atK;
+                    values[k] = v;
                     atK = v;
                 }
             }
@@ -297,7 +335,10 @@ template <class S> struct Order {
 
         // 3. Good captures.
         int good = 0;
-        while (good < captures && IsGood(Value(b, from, to, good))) ++good;
+        while (good < captures && IsGood(values[good])) ++good;
+#ifndef NDEBUG
+        for (int i = 0; i < captures; ++i) assert(values[i] == Value(b, from, to, i));
+#endif
 
         // 4. Recaptures on the opponent's last square first among the other captures.
         if (captures - good >= 2 && ply > 0 && G.NullMoveFlag[ply - 1] != 1) {
@@ -359,29 +400,33 @@ template <class S> struct Order {
 } // namespace
 
 int ScanSideAMoves(uint8_t ply) {
-    return Scan<SideA>(ply);
+    uint64_t captures;
+    return Scan<SideA>(ply, captures);
 }
 int ScanSideBMoves(uint8_t ply) {
-    return Scan<SideB>(ply);
+    uint64_t captures;
+    return Scan<SideB>(ply, captures);
 }
 
 uint8_t OrderSideAMoveList(uint8_t ply, int last) {
-    return Order<SideA>::Full(ply, last);
+    return Order<SideA>::Full(ply, last, nullptr);
 }
 uint8_t OrderSideBMoveList(uint8_t ply, int last) {
-    return Order<SideB>::Full(ply, last);
+    return Order<SideB>::Full(ply, last, nullptr);
 }
 
 uint8_t GenerateSideAMoves(uint8_t ply, uint8_t square) {
-    int count = ScanSideAMoves(ply);
+    uint64_t captures;
+    int count = Scan<SideA>(ply, captures);
     if (count == 0) return NoMoves;
-    if (square != 0) return OrderSideACaptureList(ply, square, count - 1);
-    return OrderSideAMoveList(ply, count - 1);
+    if (square != 0) return OrderSideACaptureList(ply, square, count - 1, &captures);
+    return Order<SideA>::Full(ply, count - 1, &captures);
 }
 
 uint8_t GenerateSideBMoves(uint8_t ply, uint8_t square) {
-    int count = ScanSideBMoves(ply);
+    uint64_t captures;
+    int count = Scan<SideB>(ply, captures);
     if (count == 0) return NoMoves;
-    if (square != 0) return OrderSideBCaptureList(ply, square, count - 1);
-    return OrderSideBMoveList(ply, count - 1);
+    if (square != 0) return OrderSideBCaptureList(ply, square, count - 1, &captures);
+    return Order<SideB>::Full(ply, count - 1, &captures);
 }

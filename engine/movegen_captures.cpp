@@ -1,5 +1,7 @@
 #include "engine/movegen_captures.h"
 
+#include <bit>
+
 #include "engine/movelist_edit.h"
 #include "engine/search_margins.h"
 #include "engine/search_state.h"
@@ -25,7 +27,7 @@ struct CaptureSideB {
     static bool Promotes(int to) { return to < 29; }
 };
 
-template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int last) {
+template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
     const uint8_t* b = G.SearchBoard;
     uint8_t* from = G.MoveFrom[ply];
     uint8_t* to = G.MoveTo[ply];
@@ -41,23 +43,48 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     const int margin1 = S::IsA ? bound - narrow : bound + narrow;
     const int margin2 = S::IsA ? bound - wide : bound + wide;
     const int score = Sr.BestScore[ply];
-    auto keep = [&](int i) {
-        if (!enemies[b[to[i]]]) return false;
-        int v = score - PT.PieceValue[b[to[i]]];
-        if (S::IsA) return v > margin1 || (to[i] == square && v > margin2);
-        return v < margin1 || (to[i] == square && v < margin2);
+    auto keepCapture = [&](uint8_t target) {
+        int v = score - PT.PieceValue[b[target]];
+        if (S::IsA) return v > margin1 || (target == square && v > margin2);
+        return v < margin1 || (target == square && v < margin2);
     };
+    auto keep = [&](uint8_t target) { return enemies[b[target]] && keepCapture(target); };
 
-    // 2./3. The kept captures to the front, in the way the full list brings its captures forward.
-    int kept = 0, j = 0;
-    for (int i = 0; i <= last; ++i) {
-        if (!keep(i)) continue;
-        ++kept;
-        while (keep(j) && j != last) ++j;
-        if (i > j) {
-            ExchangeMoves(from, to, i, j);
-            ++j;
+    // 2./3. The kept captures to the front, in the way the full list brings its captures forward;
+    // with the captures' bits only the captures are valued (same places).
+    auto keptForward = [&](uint8_t* f, uint8_t* t) {
+        int n = 0, j = 0;
+        for (int i = 0; i <= last; ++i) {
+            if (!keep(t[i])) continue;
+            ++n;
+            while (keep(t[j]) && j != last) ++j;
+            if (i > j) {
+                ExchangeMoves(f, t, i, j);
+                ++j;
+            }
         }
+        return n;
+    };
+    int kept;
+    if (captures != nullptr && last < 64) {
+        uint64_t marked = 0;
+        for (uint64_t c = *captures; c; c &= c - 1) {
+            const int i = std::countr_zero(c);
+            assert(enemies[b[to[i]]]);
+            marked |= uint64_t(keepCapture(to[i])) << i;
+        }
+#ifndef NDEBUG
+        for (int i = 0; i <= last; ++i) assert(bool(*captures >> i & 1) == bool(enemies[b[to[i]]]));
+        uint8_t f0[64], t0[64];
+        std::memcpy(f0, from, 64);
+        std::memcpy(t0, to, 64);
+        const int byEntry = keptForward(f0, t0);
+#endif
+        kept = BringMarkedForward(from, to, last, marked);
+        assert(kept == byEntry && std::memcmp(f0, from, size_t(last) + 1) == 0 &&
+               std::memcmp(t0, to, size_t(last) + 1) == 0);
+    } else {
+        kept = keptForward(from, to);
     }
 
     // 4. Sort by capture value (attacker a tenth, victim fully), count the good ones, and put the
@@ -65,21 +92,29 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     if (kept > 1) {
         auto value = [&](int i) { return PT.PieceValueTenth[b[from[i]]] + PT.PieceValue[b[to[i]]]; };
         auto before = [](int a, int c) { return S::IsA ? a < c : a > c; };
+        // The values read once, travelling with their entries: the same compares.
+        int values[MaxListMoves];
+        for (int i = 0; i < kept; ++i) values[i] = value(i);
         for (int k = 0; k + 1 < kept; ++k) {
-            int atK = value(k); // the value at k, kept while it stays there
+            int atK = values[k]; // the value at k, kept while it stays there
             for (int m = k + 1; m < kept; ++m) {
-                const int v = value(m);
+                const int v = values[m];
                 if (before(v, atK)) {
                     ExchangeMoves(from, to, k, m);
+                    values[m] = atK;
+                    values[k] = v;
                     atK = v;
                 }
             }
         }
+#ifndef NDEBUG
+        for (int i = 0; i < kept; ++i) assert(values[i] == value(i));
+#endif
         int good = 0;
         auto isGood = [](int v) {
             return S::IsA ? v < -Margins.GoodCaptureValue : v > Margins.GoodCaptureValue;
         };
-        while (good < kept && isGood(value(good))) ++good;
+        while (good < kept && isGood(values[good])) ++good;
         if (kept - good >= 2 && G.NullMoveFlag[ply - 1] != 1) {
             int next = good;
             for (int i = good; i < kept; ++i)
@@ -101,10 +136,10 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
 
 } // namespace
 
-uint8_t OrderSideACaptureList(uint8_t ply, uint8_t square, int last) {
-    return OrderCaptureList<CaptureSideA>(ply, square, last);
+uint8_t OrderSideACaptureList(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
+    return OrderCaptureList<CaptureSideA>(ply, square, last, captures);
 }
 
-uint8_t OrderSideBCaptureList(uint8_t ply, uint8_t square, int last) {
-    return OrderCaptureList<CaptureSideB>(ply, square, last);
+uint8_t OrderSideBCaptureList(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
+    return OrderCaptureList<CaptureSideB>(ply, square, last, captures);
 }

@@ -9,8 +9,10 @@
 // promotions included), 250 when none stays. `square` is where the opponent's last move landed;
 // captures there get the wider margin and go first among the captures that are not good.
 // The moves that are not kept stay behind the returned index (the check generators read them).
-uint8_t OrderSideACaptureList(uint8_t ply, uint8_t square, int last);
-uint8_t OrderSideBCaptureList(uint8_t ply, uint8_t square, int last);
+// `captures`, when not null, has bit i set exactly for the captures at entries i (read while last
+// < 64): the other entries' targets are then not looked up.
+uint8_t OrderSideACaptureList(uint8_t ply, uint8_t square, int last, const uint64_t* captures = nullptr);
+uint8_t OrderSideBCaptureList(uint8_t ply, uint8_t square, int last, const uint64_t* captures = nullptr);
 
 // Whether one of the eight squares of a row from `first` holds `code` (a pawn one step from
 // promotion), by one word: a byte of the word ^ code is zero exactly where the square holds it.

@@ -49,8 +49,8 @@ struct TacticsA {
         return StepAttackBySideA(s, from, piece);
     }
     static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply + 1]); }
-    static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last) {
-        return OrderSideACaptureList(ply, square, last);
+    static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
+        return OrderSideACaptureList(ply, square, last, captures);
     }
 };
 
@@ -85,8 +85,8 @@ struct TacticsB {
         return StepAttackBySideB(s, from, piece);
     }
     static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply + 1]); }
-    static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last) {
-        return OrderSideBCaptureList(ply, square, last);
+    static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
+        return OrderSideBCaptureList(ply, square, last, captures);
     }
 };
 
@@ -149,15 +149,20 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     const uint8_t* enemies = S::Enemies();
     const uint8_t* targets = S::Targets();
     int n = 0;
+    uint64_t captures = 0; // bit i: entry i takes a piece (read while the list ends at entry 63)
     auto add = [&](int f, int t) {
         from[n] = uint8_t(f);
         to[n] = uint8_t(t);
         ++n;
     };
+    auto addCapture = [&](int f, int t) {
+        captures |= 1ull << (n & 63);
+        add(f, t);
+    };
     auto ray = [&](int f, int d) {
         int t = f + d;
         while (b[t] == EmptySquare) t += d;
-        if (targets[b[t]]) add(f, t);
+        if (targets[b[t]]) addCapture(f, t);
     };
     // Every occupied square counts into PiecesOnBoard; only the side's own pieces have moves.
     const OwnRows rows = ReadOwnRows(b, S::Pawn);
@@ -170,7 +175,7 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
             switch (b[sq]) {
             case S::King:
                 for (int d : S::KingSteps)
-                    if (enemies[b[sq + d]]) add(sq, sq + d);
+                    if (enemies[b[sq + d]]) addCapture(sq, sq + d);
                 break;
             case S::Queen:
                 for (int d : S::BishopRays) ray(sq, d);
@@ -184,12 +189,12 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
                 break;
             case S::Knight:
                 for (int d : S::KnightJumps)
-                    if (enemies[b[sq + d]]) add(sq, sq + d);
+                    if (enemies[b[sq + d]]) addCapture(sq, sq + d);
                 break;
             case S::Pawn: {
                 if (S::CanPush(sq) && b[sq + S::Forward] == EmptySquare) add(sq, sq + S::Forward);
-                if (enemies[b[sq + S::CaptureRight]]) add(sq, sq + S::CaptureRight);
-                if (enemies[b[sq + S::CaptureLeft]]) add(sq, sq + S::CaptureLeft);
+                if (enemies[b[sq + S::CaptureRight]]) addCapture(sq, sq + S::CaptureRight);
+                if (enemies[b[sq + S::CaptureLeft]]) addCapture(sq, sq + S::CaptureLeft);
                 if (sq >= S::EnPassantFirst && sq <= S::EnPassantFirst + 7) {
                     int file = sq % 10 - 1;
                     int ep = G.EnPassantFile[ply];
@@ -210,7 +215,7 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     G.PiecesOnBoard = uint8_t(rows.Pieces);
     G.GeneratedCount = uint8_t(n % 256);
     if (n == 0) return NoMoves;
-    return S::OrderCaptures(ply, square, n - 1);
+    return S::OrderCaptures(ply, square, n - 1, &captures);
 }
 
 // A move that changes only its two squares on the board (read before the move is made).

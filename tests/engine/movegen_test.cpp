@@ -6,6 +6,7 @@
 
 #include "engine/board.h"
 #include "engine/movegen.h"
+#include "engine/movegen_captures.h"
 #include "engine/notation.h"
 #include "engine/perft.h"
 #include "engine/state.h"
@@ -231,6 +232,45 @@ TEST(Movegen, ListStopsBeforeItsCapacity) {
             }
         }
     }
+}
+
+// Lists around 64 entries, with captures far down: the capture bits of the scan (up to 64 entries)
+// and the look-up of every target (longer lists) bring the same captures to the same places.
+TEST(Movegen, CaptureBitsOrderAsTheTargetLookUp) {
+    const char* fens[] = {
+        "r3k2r/1b4b1/8/3QQ3/8/8/1B4B1/R3K2R w KQkq - 0 1",
+        "n1n1k1n1/8/8/2Q2Q2/8/8/8/R3K2R w KQ - 0 1",
+        "rnbqkbnr/8/8/8/3QQ3/8/8/RNB1KBNR w KQkq - 0 1",
+        "r3k2r/1b4b1/8/3QQ3/8/8/1BP3B1/R3K2R w KQkq - 0 1",
+        "r3k2r/1b4b1/8/3QQ3/8/2p5/1BP3B1/R3K2R w KQkq - 0 1",
+        "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
+    };
+    bool sizes[2] = {false, false}; // lists of up to 64 entries, longer lists
+    for (const char* fen : fens) {
+        for (bool turned : {false, true}) {
+            for (uint8_t square : {uint8_t(0), uint8_t(55), uint8_t(65)}) {
+                ASSERT_TRUE(SetUpFen(fen, turned));
+                const bool sideA = SideAToMove();
+                CopyGameBoardToSearchBoard();
+                G.CastlingRights[2] = G.CastlingRights[0];
+                G.EnPassantFile[2] = G.EnPassantFile[0];
+                G.InCheckA[2] = G.InCheckA[0];
+                G.InCheckB[2] = G.InCheckB[0];
+                const uint8_t last = sideA ? GenerateSideAMoves(2, square) : GenerateSideBMoves(2, square);
+                const std::string bits = ListText(2, last);
+                const int n = sideA ? ScanSideAMoves(2) : ScanSideBMoves(2);
+                sizes[n > 64] = true;
+                uint8_t again;
+                if (square == 0)
+                    again = sideA ? OrderSideAMoveList(2, n - 1) : OrderSideBMoveList(2, n - 1);
+                else
+                    again = sideA ? OrderSideACaptureList(2, square, n - 1)
+                                  : OrderSideBCaptureList(2, square, n - 1);
+                EXPECT_EQ(bits, ListText(2, again)) << fen << " " << turned << " " << int(square) << " " << n;
+            }
+        }
+    }
+    EXPECT_TRUE(sizes[0] && sizes[1]);
 }
 
 } // namespace
