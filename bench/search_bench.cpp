@@ -1,5 +1,6 @@
 // Search benchmark: fixed-depth searches ("sd") of a set of positions from a fresh engine each,
-// printing nodes, time and nodes per second. Usage: search_bench [DEPTH_OFFSET]
+// printing nodes, time and nodes per second.
+// Usage: search_bench [DEPTH_OFFSET [HASH_MB]]   (HASH_MB: the table as the console sizes it; default 8)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
     const int offset = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int megabytes = argc > 2 ? std::atoi(argv[2]) : 8;
     std::printf("%-14s %5s %12s %9s %10s  %s\n", "position", "depth", "nodes", "seconds", "nodes/s",
                 "move score");
     int64_t totalNodes = 0;
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
     for (const BenchPosition& b : Positions) {
         ResetEngineState();
         BuildPieceTables();
-        HT.HashEntryCount = 1000000; // the console's default, 8 MB
+        HT.HashEntryCount = 125000 * megabytes; // the console's 8 bytes an entry
         AllocateHashTables();
         SeedRandom(1);
         SetTimeOfDaySource(FrozenTime); // only the depth limit ends the search

@@ -82,15 +82,14 @@ int PawnTerms(const PawnView& own, const PawnView& enemy, int c) {
 }
 
 int16_t PawnScore18(const EvalScan& e) {
-    const EvalCacheArrays& cache = HT.EvalCache;
-    const int32_t index = int32_t(e.PawnIndexSum % uint32_t(EvalCacheEntries));
+    EvalCacheEntry& cache = HT.EvalCache[e.PawnIndexSum % uint32_t(EvalCacheEntries)];
     const uint8_t checkByte = uint8_t((e.PawnCheckSum / 2048) % 256);
     const uint16_t checkWord = uint16_t(e.PawnCheckSum % 65536);
-    if (cache.CheckWord[index] == checkWord && cache.CheckByte[index] == checkByte) return cache.Score[index];
+    if (cache.CheckWord == checkWord && cache.CheckByte == checkByte) return cache.Score;
     const int16_t score = ComputePawnScore18(e);
-    cache.CheckWord[index] = checkWord;
-    cache.CheckByte[index] = checkByte;
-    cache.Score[index] = score;
+    cache.CheckWord = checkWord;
+    cache.CheckByte = checkByte;
+    cache.Score = score;
     return score;
 }
 

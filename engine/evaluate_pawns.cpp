@@ -289,20 +289,19 @@ int16_t ComputePawnScore(const EvalScan& e) {
 }
 
 void EvaluatePawnStructure(EvalScan& e) {
-    const EvalCacheArrays& cache = HT.EvalCache;
-    const int32_t index = int32_t(e.PawnIndexSum % uint32_t(EvalCacheEntries));
+    EvalCacheEntry& cache = HT.EvalCache[e.PawnIndexSum % uint32_t(EvalCacheEntries)];
     const uint8_t checkByte = uint8_t((e.PawnCheckSum / 2048) % 256);
     const uint16_t checkWord = uint16_t(e.PawnCheckSum % 65536);
-    if (cache.CheckWord[index] == checkWord && cache.CheckByte[index] == checkByte) {
-        e.PawnScore = cache.Score[index];
+    if (cache.CheckWord == checkWord && cache.CheckByte == checkByte) {
+        e.PawnScore = cache.Score;
     } else {
         // The scan has run on this board: EB's pawn words are its pawns (e's pawn lists may not
         // be listed yet).
         assert(EvalBoardMatches());
         e.PawnScore = PawnScoreOfWords(EB.Pieces[PawnA], EB.Pieces[PawnB]);
-        cache.CheckWord[index] = checkWord;
-        cache.CheckByte[index] = checkByte;
-        cache.Score[index] = e.PawnScore;
+        cache.CheckWord = checkWord;
+        cache.CheckByte = checkByte;
+        cache.Score = e.PawnScore;
     }
     e.Positional += e.PawnScore;
 }

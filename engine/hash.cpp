@@ -27,13 +27,7 @@ inline int32_t OverflowSpan() {
 
 inline void WriteEntry(int32_t slot, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to,
                        uint8_t flags, int16_t score) {
-    TranspositionArrays& t = HT.TranspositionTable;
-    t.CheckWord[slot] = check16;
-    t.From[slot] = from;
-    t.To[slot] = to;
-    t.Flags[slot] = flags;
-    t.CheckByte[slot] = check8;
-    t.Score[slot] = score;
+    HT.TranspositionTable[slot] = {check16, score, from, to, flags, check8};
 }
 
 template <typename T> T* NewArray(int32_t count) {
@@ -54,12 +48,12 @@ struct ProbeOutcome {
 
 // The entry test of a probe; SideA selects the comparisons of side A's nodes.
 template <bool SideA> ProbeOutcome TestEntry(int32_t slot) {
-    const TranspositionArrays& t = HT.TranspositionTable;
+    const TranspositionEntry& t = HT.TranspositionTable[slot];
     const uint8_t ply = G.Ply;
     const int required = std::max(1, Sr.BaseHorizon + ExtensionCredit(ply) + 1 - ply);
-    const int score = ScoreFromTable(t.Score[slot]);
-    const int depth = t.Flags[slot] & 63;
-    const int type = t.Flags[slot] >> 6;
+    const int score = ScoreFromTable(t.Score);
+    const int depth = t.Flags & 63;
+    const int type = t.Flags >> 6;
     const int own = Sr.SearchBounds[ply];
     const int opponent = Sr.SearchBounds[ply + 1];
     ProbeOutcome outcome;
@@ -77,24 +71,24 @@ template <bool SideA> ProbeOutcome TestEntry(int32_t slot) {
 }
 
 template <bool SideA> uint8_t Probe() {
-    const TranspositionArrays& t = HT.TranspositionTable;
+    const TranspositionEntry* t = HT.TranspositionTable;
     const uint8_t ply = G.Ply;
     const int32_t index = Sr.PlyHashIndex[ply];
     const HashCheckPair check = Sr.PlyHashCheck[ply];
     ProbeOutcome outcome;
     SquarePair candidate{DeadSquare, DeadSquare};
     bool primaryMatched = false;
-    if (t.CheckWord[index] == check.Word && t.CheckByte[index] == check.Byte) {
-        G.HashMove = {t.From[index], t.To[index]};
+    if (t[index].CheckWord == check.Word && t[index].CheckByte == check.Byte) {
+        G.HashMove = {t[index].From, t[index].To};
         primaryMatched = true;
         candidate = G.HashMove;
         outcome = TestEntry<SideA>(index);
     }
     if (!outcome.cut) {
         const int32_t slot = HT.HashEntryCount - index % OverflowSpan();
-        if (t.CheckWord[slot] == check.Word && t.CheckByte[slot] == check.Byte) {
-            if (!primaryMatched) G.HashMove = {t.From[slot], t.To[slot]};
-            candidate = {t.From[slot], t.To[slot]};
+        if (t[slot].CheckWord == check.Word && t[slot].CheckByte == check.Byte) {
+            if (!primaryMatched) G.HashMove = {t[slot].From, t[slot].To};
+            candidate = {t[slot].From, t[slot].To};
             outcome = TestEntry<SideA>(slot);
         }
     }
@@ -120,19 +114,9 @@ bool AllocateHashTables() {
 bool AllocateHashArrays() {
     FreeHashTables();
     const int32_t size = HT.HashEntryCount + HashSpareEntries;
-    TranspositionArrays& t = HT.TranspositionTable;
-    t.CheckWord = NewArray<uint16_t>(size);
-    t.From = NewArray<uint8_t>(size);
-    t.To = NewArray<uint8_t>(size);
-    t.Flags = NewArray<uint8_t>(size);
-    t.CheckByte = NewArray<uint8_t>(size);
-    t.Score = NewArray<int16_t>(size);
-    EvalCacheArrays& e = HT.EvalCache;
-    e.CheckWord = NewArray<uint16_t>(EvalCacheAllocated);
-    e.Score = NewArray<int16_t>(EvalCacheAllocated);
-    e.CheckByte = NewArray<uint8_t>(EvalCacheAllocated);
-    if (!t.CheckWord || !t.From || !t.To || !t.Flags || !t.CheckByte || !t.Score || !e.CheckWord ||
-        !e.Score || !e.CheckByte) {
+    HT.TranspositionTable = NewArray<TranspositionEntry>(size);
+    HT.EvalCache = NewArray<EvalCacheEntry>(EvalCacheAllocated);
+    if (!HT.TranspositionTable || !HT.EvalCache) {
         FreeHashTables();
         return false;
     }
@@ -141,43 +125,22 @@ bool AllocateHashArrays() {
 
 void FillHashTables() {
     const int32_t size = HT.HashEntryCount + HashSpareEntries;
-    TranspositionArrays& t = HT.TranspositionTable;
-    EvalCacheArrays& e = HT.EvalCache;
-    if (!t.CheckWord || !e.CheckWord) return;
-    // Every entry empty: one pass per array, so that start-up stays quick at large sizes.
-    std::fill(t.CheckWord, t.CheckWord + size, 0);
-    std::fill(t.From, t.From + size, DeadSquare);
-    std::fill(t.To, t.To + size, DeadSquare);
-    std::fill(t.Flags, t.Flags + size, HashEmptyFlags);
-    std::fill(t.CheckByte, t.CheckByte + size, 0);
-    std::fill(t.Score, t.Score + size, 0);
-    std::fill(e.CheckWord, e.CheckWord + EvalCacheAllocated, 0);
-    std::fill(e.Score, e.Score + EvalCacheAllocated, 0);
-    std::fill(e.CheckByte, e.CheckByte + EvalCacheAllocated, 0);
+    if (!HT.TranspositionTable || !HT.EvalCache) return;
+    const TranspositionEntry empty{0, 0, DeadSquare, DeadSquare, HashEmptyFlags, 0};
+    std::fill(HT.TranspositionTable, HT.TranspositionTable + size, empty);
+    std::fill(HT.EvalCache, HT.EvalCache + EvalCacheAllocated, EvalCacheEntry{});
 }
 
 void FreeHashTables() {
-    TranspositionArrays& t = HT.TranspositionTable;
-    delete[] t.CheckWord;
-    delete[] t.From;
-    delete[] t.To;
-    delete[] t.Flags;
-    delete[] t.CheckByte;
-    delete[] t.Score;
-    t = TranspositionArrays{};
-    EvalCacheArrays& e = HT.EvalCache;
-    delete[] e.CheckWord;
-    delete[] e.Score;
-    delete[] e.CheckByte;
-    e = EvalCacheArrays{};
+    delete[] HT.TranspositionTable;
+    HT.TranspositionTable = nullptr;
+    delete[] HT.EvalCache;
+    HT.EvalCache = nullptr;
 }
 
 void ClearEvalCache() {
-    EvalCacheArrays& e = HT.EvalCache;
-    if (!e.CheckWord) return;
-    std::fill(e.CheckWord, e.CheckWord + EvalCacheEntries + 1, 0);
-    std::fill(e.Score, e.Score + EvalCacheEntries + 1, 0);
-    std::fill(e.CheckByte, e.CheckByte + EvalCacheEntries + 1, 0);
+    if (!HT.EvalCache) return;
+    std::fill(HT.EvalCache, HT.EvalCache + EvalCacheEntries + 1, EvalCacheEntry{});
 }
 
 namespace {
@@ -322,7 +285,7 @@ void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t fro
     if (value > Scores.MateBand) value += G.Ply;
     if (value < -Scores.MateBand) value -= G.Ply;
     const uint8_t flags = static_cast<uint8_t>((type & 3) * 64 + (depth & 63));
-    const uint8_t resident = HT.TranspositionTable.Flags[index];
+    const uint8_t resident = HT.TranspositionTable[index].Flags;
     const int bonus = ((resident >> 6) == 0 && type != 0) ? 1 : 0;
     if (depth >= (resident & 63) + bonus) {
         WriteEntry(index, check16, check8, from, to, flags, static_cast<int16_t>(value));
@@ -334,20 +297,21 @@ void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t fro
 }
 
 void ClearHashTable() {
-    uint8_t* flags = HT.TranspositionTable.Flags;
-    if (!flags) return;
-    std::fill(flags, flags + HT.HashEntryCount + 1, HashEmptyFlags);
+    TranspositionEntry* t = HT.TranspositionTable;
+    if (!t) return;
+    for (int32_t i = 0; i <= HT.HashEntryCount; ++i) t[i].Flags = HashEmptyFlags;
 }
 
 void AgeHashTable() {
-    uint8_t* flags = HT.TranspositionTable.Flags;
-    if (!flags) return;
+    TranspositionEntry* t = HT.TranspositionTable;
+    if (!t) return;
     const int32_t last = PrimarySize();
     for (int32_t i = 0; i <= last; ++i) {
-        if ((flags[i] & 63) < 2)
-            flags[i] &= 192;
+        uint8_t& flags = t[i].Flags;
+        if ((flags & 63) < 2)
+            flags &= 192;
         else
-            flags[i] -= 1;
+            flags -= 1;
     }
 }
 

@@ -4,22 +4,23 @@
 
 constexpr int32_t EvalCacheEntries = 200000;   // addressed entries
 constexpr int32_t EvalCacheAllocated = 200100; // entries 0..200000 are cleared
-constexpr int32_t HashSpareEntries = 100;      // each table array has n + 100 elements
+constexpr int32_t HashSpareEntries = 100;      // the table has n + 100 entries
 constexpr uint8_t HashEmptyFlags = 192;        // bound type 3, depth 0
 
-struct TranspositionArrays {
-    uint16_t* CheckWord;
-    uint8_t* From;
-    uint8_t* To;
-    uint8_t* Flags; // depth in the low 6 bits, bound type in the high 2
-    uint8_t* CheckByte;
-    int16_t* Score;
+// One entry's fields side by side (8 bytes), so that a probe reads one cache line.
+struct TranspositionEntry {
+    uint16_t CheckWord;
+    int16_t Score;
+    uint8_t From;
+    uint8_t To;
+    uint8_t Flags; // depth in the low 6 bits, bound type in the high 2
+    uint8_t CheckByte;
 };
 
-struct EvalCacheArrays {
-    uint16_t* CheckWord;
-    int16_t* Score;
-    uint8_t* CheckByte;
+struct EvalCacheEntry {
+    uint16_t CheckWord;
+    int16_t Score;
+    uint8_t CheckByte;
 };
 
 // The board that ComputeHashIndex last keyed, with its two key sums, so that the next key needs
@@ -32,9 +33,9 @@ struct KeyedBoard {
 };
 
 struct HashStore {
-    int32_t HashEntryCount; // n; primary area 0..P-1 with P = n - n div 4
-    TranspositionArrays TranspositionTable;
-    EvalCacheArrays EvalCache;
+    int32_t HashEntryCount;                 // n; primary area 0..P-1 with P = n - n div 4
+    TranspositionEntry* TranspositionTable; // n + 100 entries
+    EvalCacheEntry* EvalCache;
     uint16_t NodeHashCheck16;
     uint8_t NodeHashCheck8;
     KeyedBoard LastKeyed;

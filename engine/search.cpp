@@ -246,8 +246,8 @@ int PrepareSearchRoot(uint8_t startDepth, bool keepPly60) {
 
     G.HashMove = {DeadSquare, DeadSquare};
     const int32_t rootIndex = Sr.PlyHashIndex[1];
-    if (HT.TranspositionTable.CheckWord[rootIndex] == Sr.PlyHashCheck[1].Word)
-        G.HashMove = {HT.TranspositionTable.From[rootIndex], HT.TranspositionTable.To[rootIndex]};
+    const TranspositionEntry& root = HT.TranspositionTable[rootIndex];
+    if (root.CheckWord == Sr.PlyHashCheck[1].Word) G.HashMove = {root.From, root.To};
 
     G.Ply = 1;
     const uint8_t generated = GenerateSideAMoves(1, 0);

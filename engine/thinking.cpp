@@ -45,9 +45,9 @@ void CarryStateToLinePly() {
 // and the display (when there is one).
 void AppendExpectedLine(std::string& line, std::string* display, int limit, bool marked,
                         ThinkingLineReply& reply) {
-    const TranspositionArrays& tt = HT.TranspositionTable;
+    const TranspositionEntry* tt = HT.TranspositionTable;
     const int32_t n = HT.HashEntryCount;
-    if (tt.CheckWord == nullptr || n < 4) return;
+    if (tt == nullptr || n < 4) return;
     int32_t pathHash[PathSize];
     uint16_t pathCheck[PathSize];
     pathHash[1] = ComputeHashIndex(1, G.CastlingRights[LinePly], G.EnPassantFile[LinePly]);
@@ -59,9 +59,9 @@ void AppendExpectedLine(std::string& line, std::string* display, int limit, bool
             ComputeHashIndex(sideA ? 1 : 0, G.CastlingRights[LinePly], G.EnPassantFile[LinePly]);
         const uint16_t check = HT.NodeHashCheck16;
         int32_t slot = h;
-        if (tt.CheckWord[slot] != check) slot = n - h % (n / 4);
-        if (tt.CheckWord[slot] != check || k >= limit) return;
-        const uint8_t from = tt.From[slot], to = tt.To[slot];
+        if (tt[slot].CheckWord != check) slot = n - h % (n / 4);
+        if (tt[slot].CheckWord != check || k >= limit) return;
+        const uint8_t from = tt[slot].From, to = tt[slot].To;
         G.Ply = LinePly;
         if ((sideA ? IsPseudoLegalMoveSideA(from, to) : IsPseudoLegalMoveSideB(from, to)) == 0) return;
         pathHash[k] = h;

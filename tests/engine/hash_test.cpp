@@ -95,8 +95,8 @@ struct EntryView {
 };
 
 EntryView At(int32_t slot) {
-    const TranspositionArrays& t = HT.TranspositionTable;
-    return {t.CheckWord[slot], t.From[slot], t.To[slot], t.Flags[slot], t.CheckByte[slot], t.Score[slot]};
+    const TranspositionEntry& t = HT.TranspositionTable[slot];
+    return {t.CheckWord, t.From, t.To, t.Flags, t.CheckByte, t.Score};
 }
 
 TEST(HashTable, StoreAgeAndClearRules) {
@@ -158,7 +158,7 @@ TEST(HashTable, StoreAgeAndClearRules) {
     // Ageing lowers the primary area (and entry p) by one ply, never below 0, keeping the bound type.
     StoreHashEntry(20, 1, 1, 31, 41, 1, 2, 0);
     StoreHashEntry(21, 1, 1, 31, 41, 5, 0, 0);
-    HT.TranspositionTable.Flags[p] = 64 + 3;
+    HT.TranspositionTable[p].Flags = 64 + 3;
     const uint8_t overflowFlags = At(overflow).Flags;
     AgeHashTable();
     EXPECT_EQ(At(20).Flags, 2 * 64 + 0);
@@ -182,21 +182,21 @@ TEST(HashTable, AllocatedEmptyAndPawnCacheEmptiedByNewGame) {
     FreshGame(n);
     const EntryView empty{0, 21, 21, 192, 0, 0};
     for (int32_t i = 0; i <= n; ++i) ASSERT_EQ(At(i), empty) << i;
-    EvalCacheArrays& cache = HT.EvalCache;
+    EvalCacheEntry* cache = HT.EvalCache;
     for (int32_t i : {0, 123, EvalCacheEntries}) {
-        ASSERT_EQ(cache.CheckWord[i], 0);
-        cache.CheckWord[i] = 9, cache.Score[i] = -40, cache.CheckByte[i] = 3;
+        ASSERT_EQ(cache[i].CheckWord, 0);
+        cache[i] = {9, -40, 3};
     }
     // Clearing the table leaves the cache.
     ClearHashTable();
-    EXPECT_EQ(cache.Score[123], -40);
+    EXPECT_EQ(cache[123].Score, -40);
     testing::internal::CaptureStdout();
     NewGame();
     testing::internal::GetCapturedStdout();
     for (int32_t i : {0, 123, EvalCacheEntries}) {
-        EXPECT_EQ(cache.CheckWord[i], 0);
-        EXPECT_EQ(cache.Score[i], 0);
-        EXPECT_EQ(cache.CheckByte[i], 0);
+        EXPECT_EQ(cache[i].CheckWord, 0);
+        EXPECT_EQ(cache[i].Score, 0);
+        EXPECT_EQ(cache[i].CheckByte, 0);
     }
 }
 
@@ -295,7 +295,7 @@ TEST(HashTable, MateScoreReadBackAtAnotherPly) {
     PrepareNode(3, 1);
     const int32_t index = Sr.PlyHashIndex[3];
     StoreForNode(3, {31, 41}, 9, 0, 29500);
-    EXPECT_EQ(HT.TranspositionTable.Score[index], 29503);
+    EXPECT_EQ(HT.TranspositionTable[index].Score, 29503);
     PrepareNode(5, 1);
     ASSERT_EQ(Sr.PlyHashIndex[5], index);
     Sr.SearchBounds[5] = -30000;

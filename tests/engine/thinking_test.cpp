@@ -221,13 +221,13 @@ TEST(ThinkingLine, TableMovesThatDoNotFitEndTheLine) {
     auto [h3, check3] = PositionKey(Italian.Move, Italian.Line, 3);
     const int32_t n = HT.HashEntryCount;
     const int32_t overflow = n - h3 % (n / 4);
-    TranspositionArrays& tt = HT.TranspositionTable;
-    tt.CheckWord[overflow] = check3;
-    tt.From[overflow] = tt.From[h3];
-    tt.To[overflow] = tt.To[h3];
-    tt.CheckWord[h3] = uint16_t(check3 + 1);
+    TranspositionEntry* tt = HT.TranspositionTable;
+    tt[overflow].CheckWord = check3;
+    tt[overflow].From = tt[h3].From;
+    tt[overflow].To = tt[h3].To;
+    tt[h3].CheckWord = uint16_t(check3 + 1);
     auto [h4, check4] = PositionKey(Italian.Move, Italian.Line, 4);
-    tt.To[h4] = tt.From[h4]; // f1f1
+    tt[h4].To = tt[h4].From; // f1f1
     CopyGameBoardToSearchBoard();
     EXPECT_EQ(Print(), "9   35     123      4567       e5 Nf3 Nc6\n");
     SetTimeOfDaySource(nullptr);

@@ -181,7 +181,7 @@ TEST_F(EdgeTest, SettersClearTheTableOnlyOnAChange) {
     StartUnit(4);
     constexpr int32_t Entry = 4711;
     constexpr uint8_t Stored = 64 + 5; // bound type 1, depth 5
-    uint8_t* flags = HT.TranspositionTable.Flags;
+    TranspositionEntry* table = HT.TranspositionTable;
     const struct {
         const char* Name;
         std::function<void()> Set;
@@ -198,9 +198,9 @@ TEST_F(EdgeTest, SettersClearTheTableOnlyOnAChange) {
         {"slice budget", [] { SetSliceBudget(499); }, false},
     };
     for (const auto& step : steps) {
-        flags[Entry] = Stored;
+        table[Entry].Flags = Stored;
         step.Set();
-        EXPECT_EQ(flags[Entry], step.Clears ? HashEmptyFlags : Stored) << step.Name;
+        EXPECT_EQ(table[Entry].Flags, step.Clears ? HashEmptyFlags : Stored) << step.Name;
     }
     EXPECT_EQ(Cfg.VaryMoves, 1);
     EXPECT_EQ(Cfg.SpeculativeFactor, 4);
@@ -298,16 +298,21 @@ TEST_F(EdgeTest, BookMoveLogsNoStatisticsAndDoesNotAgeTheTable) {
     SetLogging(1);
     StartNewGame(1, 21);
     // Entries of a depth that aging would lower.
-    uint8_t* flags = HT.TranspositionTable.Flags;
-    for (int32_t i : {3, 1000, 77777, 300000}) flags[i] = 64 + 6;
-    const std::vector<uint8_t> before(flags, flags + HT.HashEntryCount + 1);
+    TranspositionEntry* table = HT.TranspositionTable;
+    for (int32_t i : {3, 1000, 77777, 300000}) table[i].Flags = 64 + 6;
+    auto flags = [table] {
+        std::vector<uint8_t> v(HT.HashEntryCount + 1);
+        for (size_t i = 0; i < v.size(); ++i) v[i] = table[i].Flags;
+        return v;
+    };
+    const std::vector<uint8_t> before = flags();
 
     EXPECT_EQ(ThinkStep(), 0);
     ASSERT_EQ(Sr.FoundInBook, 1);
     AdvanceVirtualTime(1);
     ASSERT_EQ(ThinkStep(), 1);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), flags));
-    EXPECT_EQ(flags[77777], 64 + 6);
+    EXPECT_TRUE(before == flags());
+    EXPECT_EQ(table[77777].Flags, 64 + 6);
 
     const std::string log = ReadTextFile("T3Dlog.txt");
     EXPECT_NE(log.find("Found position in openingbook. My choice: "), std::string::npos);
