@@ -255,7 +255,12 @@ void EnterNode(uint8_t p) {
 
 } // namespace
 
-void SearchLoopStep() {
+namespace {
+
+// One step at Ply. Ends with a descent (Ply is the child's), a return to the parent (Backtracked 1,
+// ResumePly the parent's ply) or, at the root, the end of the iteration. Inline in the slice's loop
+// below, which saves the calls and the register saves of each step.
+inline void StepAtPly() {
     const uint8_t p = G.Ply;
     const bool sideA = IsSideANode(p);
     Sr.SideAToMove = sideA ? 1 : 0;
@@ -303,6 +308,20 @@ void SearchLoopStep() {
         if (Sr.Horizon < Sr.BaseHorizon) Sr.Horizon = Sr.BaseHorizon;
     }
     ReturnToParent(p);
+}
+
+} // namespace
+
+// Declared in search.h; here beside the step, so that the step stays inline in it.
+void RunSearchLoop() {
+    for (;;) {
+        G.Ply = Sr.ResumePly;
+        Sr.Backtracked = 0;
+        do StepAtPly();
+        while (Sr.Backtracked == 0);
+        Sr.SliceCounter += 1;
+        if (Sr.SliceCounter > Cfg.SliceBudget) return;
+    }
 }
 
 int16_t EvaluateAtNode(uint8_t p) {

@@ -1,12 +1,10 @@
-// Node search: one step of the search loop at the current ply (enter a fresh node, look at a
+// Node search: the steps of the search loop at the current ply (enter a fresh node, look at a
 // returned child and descend into the next move, or complete the node and return to its parent),
 // and the pieces of a node entry that the selective rules share.
 #pragma once
 #include <cstdint>
 
-// One step at Ply. Ends with a descent (Ply is the child's), a return to the parent (Backtracked 1,
-// ResumePly the parent's ply) or, at the root, the end of the iteration.
-void SearchLoopStep();
+// The search loop itself is RunSearchLoop (search.h), defined in node.cpp beside its step.
 
 // Static evaluation with the window of the node at ply p.
 int16_t EvaluateAtNode(uint8_t p);

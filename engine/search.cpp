@@ -331,17 +331,6 @@ bool SetUpSearchRoot() {
     return RunSearchSlice();
 }
 
-void RunSearchLoop() {
-    for (;;) {
-        G.Ply = Sr.ResumePly;
-        Sr.Backtracked = 0;
-        do SearchLoopStep();
-        while (Sr.Backtracked == 0);
-        Sr.SliceCounter += 1;
-        if (Sr.SliceCounter > Cfg.SliceBudget) return;
-    }
-}
-
 void PauseForSpeedLimitation() {
     if (Cfg.StrengthLevel == 0 || Sr.NodeCount <= Cfg.SliceBudget) return;
     for (;;) {
