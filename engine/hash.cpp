@@ -207,6 +207,28 @@ inline void ChangedSquares(const uint8_t* now, const uint8_t* was, uint64_t& low
 #endif
 }
 
+// The check and index keys of each code on board square 21 + j (j = 0..79) in the orientation the
+// sums were taken in, 0 on the borders between the rows: an update reads them by the changed bit
+// alone, with the same values as the key tables. Built with each full pass.
+struct SquareKeyPair {
+    uint32_t Check, Index;
+};
+SquareKeyPair KeysBySquare[CodeCount][80];
+
+void BuildKeysBySquare(uint8_t flipped) {
+    for (int c = 0; c < CodeCount; ++c) {
+        for (int j = 0; j < 80; ++j) {
+            const int s = KeyedSquares.Of[j];
+            if (s < 0)
+                KeysBySquare[c][j] = {0, 0};
+            else if (flipped)
+                KeysBySquare[c][j] = {PT.TurnedPieceCheckKey[c][63 - s], PT.TurnedPieceIndexKey[c][63 - s]};
+            else
+                KeysBySquare[c][j] = {PT.PieceCheckKey[c][s], PT.PieceIndexKey[c][s]};
+        }
+    }
+}
+
 // The sums of SumBoardKeys from those of the board keyed last: each changed square takes out the
 // key of its old code and adds that of its new one. The sums wrap modulo 2^32 like the full ones.
 void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t& sumB) {
@@ -215,23 +237,19 @@ void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t
     const uint32_t mark = KeyTablesMark();
     if (k.KeyMark != mark || k.Flipped != flipped || mark == 0) {
         SumBoardKeys(b, flipped, k.CheckSum, k.IndexSum);
+        BuildKeysBySquare(flipped);
         std::memcpy(k.Squares, now, sizeof k.Squares);
         k.Flipped = flipped;
         k.KeyMark = mark;
     } else {
         uint64_t low, high;
         ChangedSquares(now, k.Squares, low, high);
-        const uint32_t(*check)[64] = flipped ? PT.TurnedPieceCheckKey : PT.PieceCheckKey;
-        const uint32_t(*index)[64] = flipped ? PT.TurnedPieceIndexKey : PT.PieceIndexKey;
-        const int turn = flipped ? 63 : 0;
         uint32_t a = k.CheckSum, c = k.IndexSum;
         auto update = [&](int j) {
             const uint8_t is = now[j], was = k.Squares[j];
             k.Squares[j] = is;
-            if (KeyedSquares.Of[j] < 0) return;
-            const int s = KeyedSquares.Of[j] ^ turn; // 63 - s when turned
-            a += check[is][s] - check[was][s];
-            c += index[is][s] - index[was][s];
+            a += KeysBySquare[is][j].Check - KeysBySquare[was][j].Check;
+            c += KeysBySquare[is][j].Index - KeysBySquare[was][j].Index;
         };
         for (; low; low &= low - 1) update(std::countr_zero(low));
         for (; high; high &= high - 1) update(64 + std::countr_zero(high));
