@@ -173,11 +173,9 @@ void EnterNode(uint8_t p) {
     G.NullMoveFlag[p] = 0;
     Sr.LegalMovesLeft[p] = NoMoves;
     if (p == 2) CopyGameBoardToSearchBoard();
-    G.CastlingRights[p] = G.CastlingRights[p - 1];
-    G.EnPassantFile[p] = NoEnPassant;
-    G.KingSquareA[p] = G.KingSquareA[p - 1];
-    G.KingSquareB[p] = G.KingSquareB[p - 1];
     bool illegal;
+    // The make writes the castling rights, en-passant file and king squares of ply p; after a null
+    // move they are the parent's, with no en-passant file.
     if (G.NullMoveFlag[p - 1] != 1) {
         const uint8_t index = static_cast<uint8_t>(G.CurrentMoveIndex[p - 1]);
         // The root's children start from the game board.
@@ -185,6 +183,10 @@ void EnterNode(uint8_t p) {
         MakeMoveFull(index, p - 1);
         illegal = lineOnly ? IsIllegalAlongFromLine(p) : IsIllegalPosition(p);
     } else {
+        G.CastlingRights[p] = G.CastlingRights[p - 1];
+        G.EnPassantFile[p] = NoEnPassant;
+        G.KingSquareA[p] = G.KingSquareA[p - 1];
+        G.KingSquareB[p] = G.KingSquareB[p - 1];
         // After a null move the mover's king stands as at the parent.
         illegal = p > 2 ? !IsMoverKingSafe(p - 1) : IsIllegalPosition(p);
     }
@@ -263,7 +265,6 @@ namespace {
 inline void StepAtPly() {
     const uint8_t p = G.Ply;
     const bool sideA = IsSideANode(p);
-    Sr.SideAToMove = sideA ? 1 : 0;
     if (G.CurrentMoveIndex[p] > G.LastMoveIndex[p]) EnterNode(p);
 
     // Step 8: the returned child's result.

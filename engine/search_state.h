@@ -61,7 +61,6 @@ struct SearchState {
     int64_t LastPauseTime;
 
     // Node search.
-    uint8_t SideAToMove;
     uint8_t SnapshotPending; // the node has not saved its board yet
     uint8_t NullMovePly;     // ply of the most recent null move
 
