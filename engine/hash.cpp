@@ -192,14 +192,14 @@ constexpr KeyedSquareTable KeyedSquares = MakeKeyedSquares();
 // the two words low (j < 64) and high.
 inline void ChangedSquares(const uint8_t* now, const uint8_t* was, uint64_t& low, uint64_t& high) {
 #if defined(__SSE2__)
-    uint64_t m[5];
+    uint64_t same[5]; // the equal squares, turned once for each word
     for (int v = 0; v < 5; ++v) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * v));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + 16 * v));
-        m[v] = ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFF;
+        same[v] = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
     }
-    low = m[0] | m[1] << 16 | m[2] << 32 | m[3] << 48;
-    high = m[4];
+    low = ~(same[0] | same[1] << 16 | same[2] << 32 | same[3] << 48);
+    high = ~same[4] & 0xFFFF;
 #else
     low = high = 0;
     for (int j = 0; j < 80; ++j)
@@ -215,7 +215,32 @@ struct SquareKeyPair {
 };
 SquareKeyPair KeysBySquare[CodeCount][80];
 
+// The keys of side to move, castling rights and en-passant file, in the real game's terms, so that
+// both orientations give one key. Each value has its own key, so that positions differing only in
+// these never share a key.
+SquareKeyPair StateKeysOf(uint8_t side, uint8_t castling, uint8_t enPassantFile, uint8_t flipped) {
+    if (flipped != 0) {
+        if (enPassantFile < 8) enPassantFile = static_cast<uint8_t>(7 - enPassantFile);
+        castling = static_cast<uint8_t>(castling / 4 + (castling % 4) * 4);
+        side = static_cast<uint8_t>(1 - side);
+    }
+    const int sideKey = side & 1;
+    const int castlingKey = castling & 15;
+    const int enPassantKey = enPassantFile < 8 ? enPassantFile : NoEnPassant;
+    return {PT.SideCheckKey[sideKey] + PT.CastlingCheckKey[castlingKey] + PT.EnPassantCheckKey[enPassantKey],
+            PT.SideIndexKey[sideKey] + PT.CastlingIndexKey[castlingKey] + PT.EnPassantIndexKey[enPassantKey]};
+}
+
+// StateKeysOf in the orientation of KeysBySquare for rights 0..15, by side & 1, rights and file (8
+// for every file past 7, which all take the no-file key). Built with each full pass.
+SquareKeyPair StateKeys[2][16][9];
+
 void BuildKeysBySquare(uint8_t flipped) {
+    for (int side = 0; side < 2; ++side)
+        for (int castling = 0; castling < 16; ++castling)
+            for (int file = 0; file < 9; ++file)
+                StateKeys[side][castling][file] = StateKeysOf(
+                    uint8_t(side), uint8_t(castling), uint8_t(file < 8 ? file : NoEnPassant), flipped);
     for (int c = 0; c < CodeCount; ++c) {
         for (int j = 0; j < 80; ++j) {
             const int s = KeyedSquares.Of[j];
@@ -263,23 +288,6 @@ void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t
 } // namespace
 
 int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
-    if (G.BoardFlipped != 0) {
-        // In the real game's terms, so that both orientations give one key.
-        if (enPassantFile < 8) enPassantFile = static_cast<uint8_t>(7 - enPassantFile);
-        castling = static_cast<uint8_t>(castling / 4 + (castling % 4) * 4);
-        side = static_cast<uint8_t>(1 - side);
-    }
-    // Each value has its own key, so that positions differing only in these never share a key.
-    // Their keys are summed before the board's (the same sums modulo 2^32), so that fewer values
-    // stay live across the board update.
-    const int sideKey = side & 1;
-    const int castlingKey = castling & 15;
-    const int enPassantKey = enPassantFile < 8 ? enPassantFile : NoEnPassant;
-    const uint32_t stateA =
-        PT.SideCheckKey[sideKey] + PT.CastlingCheckKey[castlingKey] + PT.EnPassantCheckKey[enPassantKey];
-    const uint32_t stateB =
-        PT.SideIndexKey[sideKey] + PT.CastlingIndexKey[castlingKey] + PT.EnPassantIndexKey[enPassantKey];
-
     uint32_t sumA, sumB;
     UpdateBoardKeys(G.SearchBoard, G.BoardFlipped, sumA, sumB);
 #ifndef NDEBUG
@@ -287,8 +295,16 @@ int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) 
     SumBoardKeys(G.SearchBoard, G.BoardFlipped, fullA, fullB);
     assert(fullA == sumA && fullB == sumB);
 #endif
-    sumA += stateA;
-    sumB += stateB;
+    // The board update has built the table for this orientation.
+    const SquareKeyPair state = castling < 16
+                                    ? StateKeys[side & 1][castling][enPassantFile < 8 ? enPassantFile : 8]
+                                    : StateKeysOf(side, castling, enPassantFile, G.BoardFlipped);
+#ifndef NDEBUG
+    const SquareKeyPair direct = StateKeysOf(side, castling, enPassantFile, G.BoardFlipped);
+    assert(state.Check == direct.Check && state.Index == direct.Index);
+#endif
+    sumA += state.Check;
+    sumB += state.Index;
 
     const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
     HT.NodeHashCheck16 = static_cast<uint16_t>(sumA % 65536);

@@ -1,6 +1,7 @@
 #include "engine/node.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "engine/attacks.h"
 #include "engine/board.h"
@@ -112,6 +113,12 @@ inline bool IsIllegalAlongFromLine(uint8_t p) {
     const uint8_t king = G.KingSquareA[p];
     const int dir = LineDirection(king, from);
     return dir != 0 && RayAttackBySideB(king, dir) != 0;
+}
+
+// SaveBoardAtPly(p) without the call: the 64 playing squares, row by row.
+inline void SaveBoardInline(uint8_t p) {
+    uint8_t* to = G.BoardSnapshots[p];
+    for (int r = 0; r < 8; ++r) std::memcpy(to + 21 + 10 * r, G.SearchBoard + 21 + 10 * r, 8);
 }
 
 // Step 12: return to the parent q = p - 1, backing the score up.
@@ -239,7 +246,7 @@ void EnterNode(uint8_t p) {
     G.CurrentMoveIndex[p] = FreshMoveIndex;
     if (G.LastMoveIndex[p] < NoMoves) {
         G.CurrentMoveIndex[p] = 0;
-        if (Sr.SnapshotPending == 1) SaveBoardAtPly(p);
+        if (Sr.SnapshotPending == 1) SaveBoardInline(p);
         if (p > Sr.MaxDepthReached) {
             Sr.MaxDepthReached = p;
             if (p > SearchConsts.DeepestPly) {
