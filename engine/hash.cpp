@@ -70,7 +70,8 @@ template <bool SideA> ProbeOutcome TestEntry(int32_t slot) {
     return outcome;
 }
 
-template <bool SideA> uint8_t Probe() {
+// The probe once one of the two slots holds the position's check values.
+template <bool SideA> [[gnu::noinline]] uint8_t ProbeMatched() {
     const TranspositionEntry* t = HT.TranspositionTable;
     const uint8_t ply = G.Ply;
     const int32_t index = Sr.PlyHashIndex[ply];
@@ -101,6 +102,18 @@ template <bool SideA> uint8_t Probe() {
     Sr.BestScore[ply] = static_cast<int16_t>(outcome.score);
     G.LastMoveIndex[ply] = NoMoves;
     return 1;
+}
+
+template <bool SideA> uint8_t Probe() {
+    const TranspositionEntry* t = HT.TranspositionTable;
+    const int32_t index = Sr.PlyHashIndex[G.Ply];
+    const HashCheckPair check = Sr.PlyHashCheck[G.Ply];
+    // The common miss: neither slot holds the position, and the probe changes nothing.
+    if (t[index].CheckWord != check.Word || t[index].CheckByte != check.Byte) {
+        const int32_t slot = HT.HashEntryCount - index % OverflowSpan();
+        if (t[slot].CheckWord != check.Word || t[slot].CheckByte != check.Byte) return 0;
+    }
+    return ProbeMatched<SideA>();
 }
 
 } // namespace
