@@ -126,7 +126,6 @@ void ReturnToParent(uint8_t p) {
     const uint8_t q = p - 1;
     Sr.ChildReturned[q] = 1;
     Sr.ResumePly = q;
-    Sr.Backtracked = 1;
     if (p == 1) {
         Sr.SliceCounter = Cfg.SliceBudget;
         Sr.IterationDone = 1;
@@ -266,13 +265,11 @@ void EnterNode(uint8_t p) {
 
 namespace {
 
-// One step at Ply. Ends with a descent (Ply is the child's), a return to the parent (Backtracked 1,
-// ResumePly the parent's ply) or, at the root, the end of the iteration. Inline in the slice's loop
-// below, which saves the calls and the register saves of each step.
-inline void StepAtPly() {
-    const uint8_t p = G.Ply;
+// The step at ply p past the entry: true with a descent (Ply is the child's), false with a return
+// to the parent (ResumePly the parent's ply) or, at the root, the end of the iteration. Inline in
+// the slice's loop below, which saves the calls and the register saves of each step.
+inline bool ContinueAtPly(uint8_t p) {
     const bool sideA = IsSideANode(p);
-    if (G.CurrentMoveIndex[p] > G.LastMoveIndex[p]) EnterNode(p);
 
     // Step 8: the returned child's result.
     if (Sr.ChildReturned[p] == 1) {
@@ -301,13 +298,13 @@ inline void StepAtPly() {
     // Step 9: descend into the current move.
     if (G.CurrentMoveIndex[p] <= G.LastMoveIndex[p]) {
         G.Ply = p + 1;
-        return;
+        return true;
     }
 
     // Step 11: completion.
     if ((G.NullMoveFlag[p] == 1 || G.NullMoveFlag[p] == 2) && FinishNullMovePhase(p)) {
         G.Ply = p + 1;
-        return;
+        return true;
     }
     if (Sr.LegalMovesLeft[p] < 0) Sr.BestScore[p] = 0;
     if (p <= Sr.Horizon && G.LastMoveIndex[p] != NoMoves) StoreNodeResult(p);
@@ -316,17 +313,22 @@ inline void StepAtPly() {
         if (Sr.Horizon < Sr.BaseHorizon) Sr.Horizon = Sr.BaseHorizon;
     }
     ReturnToParent(p);
+    return false;
 }
 
 } // namespace
 
-// Declared in search.h; here beside the step, so that the step stays inline in it.
+// Declared in search.h; here beside the step, so that the step stays inline in it. Each run of
+// steps goes down from the resumed ply until a node returns to its parent.
 void RunSearchLoop() {
     for (;;) {
-        G.Ply = Sr.ResumePly;
-        Sr.Backtracked = 0;
-        do StepAtPly();
-        while (Sr.Backtracked == 0);
+        uint8_t p = Sr.ResumePly;
+        G.Ply = p;
+        for (;;) {
+            if (G.CurrentMoveIndex[p] > G.LastMoveIndex[p]) EnterNode(p);
+            if (!ContinueAtPly(p)) break;
+            p = G.Ply;
+        }
         Sr.SliceCounter += 1;
         if (Sr.SliceCounter > Cfg.SliceBudget) return;
     }

@@ -37,7 +37,6 @@ struct SearchState {
 
     // Driver.
     uint8_t ResumePly;
-    uint8_t Backtracked;
     int16_t SliceCounter;
     uint8_t RootBestIndex;
     int16_t RootScore;
