@@ -267,6 +267,17 @@ void BuildKeysBySquare(uint8_t flipped) {
     }
 }
 
+// The full pass: the sums, the tables of the updates and the board keyed, for the key tables of
+// this mark. Out of line, so that the update needs no saved registers.
+[[gnu::noinline]] void KeyWholeBoard(const uint8_t* b, uint8_t flipped, uint32_t mark) {
+    KeyedBoard& k = HT.LastKeyed;
+    SumBoardKeys(b, flipped, k.CheckSum, k.IndexSum);
+    BuildKeysBySquare(flipped);
+    std::memcpy(k.Squares, b + 21, sizeof k.Squares);
+    k.Flipped = flipped;
+    k.KeyMark = mark;
+}
+
 // The sums of SumBoardKeys from those of the board keyed last: each changed square takes out the
 // key of its old code and adds that of its new one. The sums wrap modulo 2^32 like the full ones.
 void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t& sumB) {
@@ -274,11 +285,7 @@ void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t
     const uint8_t* now = b + 21;
     const uint32_t mark = KeyTablesMark();
     if (k.KeyMark != mark || k.Flipped != flipped || mark == 0) {
-        SumBoardKeys(b, flipped, k.CheckSum, k.IndexSum);
-        BuildKeysBySquare(flipped);
-        std::memcpy(k.Squares, now, sizeof k.Squares);
-        k.Flipped = flipped;
-        k.KeyMark = mark;
+        KeyWholeBoard(b, flipped, mark);
     } else {
         uint64_t low, high;
         ChangedSquares(now, k.Squares, low, high);

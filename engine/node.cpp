@@ -132,6 +132,7 @@ void ReturnToParent(uint8_t p) {
         return;
     }
     const int16_t index = G.CurrentMoveIndex[q];
+    const uint8_t from = G.MoveFrom[q][index], to = G.MoveTo[q][index]; // read before the unmake's stores
     if (G.NullMoveFlag[q] != 1) UnmakeMove(static_cast<uint8_t>(index), q);
     const int16_t score = Sr.BestScore[p];
     const bool parentA = IsSideANode(q);
@@ -139,8 +140,8 @@ void ReturnToParent(uint8_t p) {
         Sr.SearchBounds[p + 1] = score;
     if (parentA ? score > Sr.BestScore[q] : score < Sr.BestScore[q]) {
         Sr.BestScore[q] = score;
-        Sr.BestMoveFrom[q] = G.MoveFrom[q][index];
-        Sr.BestMoveTo[q] = G.MoveTo[q][index];
+        Sr.BestMoveFrom[q] = from;
+        Sr.BestMoveTo[q] = to;
         if (q == 1) HandleRootImprovement();
     }
 }
