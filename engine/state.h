@@ -10,8 +10,10 @@ constexpr uint8_t PawnB = 11, KnightB = 12, BishopB = 13, RookB = 14, QueenB = 1
 constexpr uint8_t BorderSquare = 18;
 
 constexpr int BoardSize = 121;          // 10 x 12 mailbox
+constexpr int SnapshotRowSize = 128;    // a board snapshot's row: BoardSize rounded up, a shift to reach
 constexpr int PlyCount = 61;            // plies 0..60
 constexpr int MoveListSize = 257;       // move entries 0..256 per ply
+constexpr int MoveRowSize = 512;        // a ply's row of a move list: MoveListSize rounded up to a shift
 constexpr uint8_t NoMoves = 250;        // last index of an empty list
 constexpr int MaxListMoves = 250;       // a generator reports at most this many moves
 constexpr int16_t FreshMoveIndex = 252; // start value of CurrentMoveIndex
@@ -30,9 +32,9 @@ struct GameState {
     uint8_t GameBoard[BoardSize];
     uint8_t SearchBoard[BoardSize];
     uint8_t BackupBoard[BoardSize];
-    uint8_t BoardSnapshots[PlyCount][BoardSize]; // [ply][square]
-    uint8_t BoardFlipped;                        // 0: side A is Black (a8 on 21); 1: side A is White
-    uint8_t SideToMove;                          // real colour to move: 0 White, 1 Black
+    uint8_t BoardSnapshots[PlyCount][SnapshotRowSize]; // [ply][square]
+    uint8_t BoardFlipped;                              // 0: side A is Black (a8 on 21); 1: side A is White
+    uint8_t SideToMove;                                // real colour to move: 0 White, 1 Black
 
     // Per-ply state; index 0 is the game position, 1 the search root.
     uint8_t CastlingRights[PlyCount]; // 1 B short, 2 B long, 4 A short, 8 A long
@@ -50,9 +52,9 @@ struct GameState {
     uint8_t QuiescenceCheckFlag[PlyCount];
 
     // Move lists, [ply][move index].
-    uint8_t MoveFrom[PlyCount][MoveListSize];
-    uint8_t MoveTo[PlyCount][MoveListSize];
-    uint8_t MovePromotion[PlyCount][MoveListSize];
+    uint8_t MoveFrom[PlyCount][MoveRowSize];
+    uint8_t MoveTo[PlyCount][MoveRowSize];
+    uint8_t MovePromotion[PlyCount][MoveRowSize];
 
     uint8_t PiecesOnBoard;
     uint8_t GeneratedCount; // moves written by the last generator scan
