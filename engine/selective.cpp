@@ -218,13 +218,14 @@ void ApplyOrdinaryQuiescence(uint8_t p) {
 } // namespace
 
 bool ApplyChecksPly(uint8_t p) {
-    const int credit = Credit(p);
     if (Rules.ChecksPly == 2) return false; // 1.8 has no checks ply
+    // Both rules want the horizon and no check; the common node leaves here, before the credit.
+    if (p != Sr.Horizon || MoverInCheck(p) != 0) return false;
+    const int credit = Credit(p);
     if (Rules.ChecksPly == 1) {
         // 2.1 and 2.0: only beyond an extension, and without the seventh-row exemption.
-        if (p != Sr.Horizon || MoverInCheck(p) != 0 || p <= Sr.BaseHorizon + credit) return false;
-    } else if (p != Sr.Horizon || MoverInCheck(p) != 0 || p < Sr.BaseHorizon + credit ||
-               OpponentPawnsOnSeventh(p) != 0) {
+        if (p <= Sr.BaseHorizon + credit) return false;
+    } else if (p < Sr.BaseHorizon + credit || OpponentPawnsOnSeventh(p) != 0) {
         return false;
     }
     Sr.BestScore[p] = EvaluateAtNode(p);
