@@ -364,8 +364,8 @@ bool IsRepeatedNode(uint8_t p) {
     const int h = G.HalfMoveClock;
     for (int j = IsSideANode(p) ? h - 2 : h - 1; j >= 0; j -= 2)
         if (G.RepetitionHash[j] == index && G.RepetitionCheck[j] == word) count += 1;
-    // The path from the root.
-    for (int k = IsSideANode(p) ? 1 : 2; k <= p - 2; k += 2)
+    // The path from the root: the plies of the same side, walked down from p - 2 to 1 or 2.
+    for (int k = p - 2; k > 0; k -= 2)
         if (Sr.PlyHashIndex[k] == index && Sr.PlyHashCheck[k].Word == word) count += 1;
     // Fifty-move rule: no pawn move and no capture since the root.
     if (G.HalfMoveClock + p > 100 && ComputeBoardPawnKey() == Sr.RootPawnKey &&
