@@ -437,21 +437,24 @@ void ScanSearchBoard(EvalScan& e) {
     ScanPawnMobility(e);
 }
 
-// Step 9.
-void EvaluateMobility(EvalScan& e) {
+namespace {
+
+// The walks of the mobility step: mobility of bishops and rook files, and the cross sum of the
+// knight targets and rook rows (halved at the end).
+struct MobilitySums {
+    int32_t Mobility, Cross;
+};
+
+#ifndef NDEBUG
+// The walks square by square from the lists, which MobilityOfWords must equal.
+MobilitySums MobilityOfWalks(const EvalScan& e) {
     static constexpr int KnightSteps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
     const uint8_t* b = G.SearchBoard;
-    int32_t mobility = e.Mobility;
-    int32_t cross = 0;
-    // The targets at fixed offsets from a pointer to the knight's square (as DiagonalNeighbours).
-    for (int i = 0; i < e.KnightCountA; ++i) {
-        const uint8_t* p = b + e.KnightsA[i];
-        for (int step : KnightSteps) cross += PT.MoveKindA[p[step]];
-    }
-    for (int i = 0; i < e.KnightCountB; ++i) {
-        const uint8_t* p = b + e.KnightsB[i];
-        for (int step : KnightSteps) cross -= PT.MoveKindB[p[step]];
-    }
+    int32_t mobility = 0, cross = 0;
+    for (int i = 0; i < e.KnightCountA; ++i)
+        for (int step : KnightSteps) cross += PT.MoveKindA[b[e.KnightsA[i] + step]];
+    for (int i = 0; i < e.KnightCountB; ++i)
+        for (int step : KnightSteps) cross -= PT.MoveKindB[b[e.KnightsB[i] + step]];
     for (int i = 0; i < e.BishopCountA; ++i) {
         const int sq = e.BishopsA[i];
         mobility +=
@@ -472,8 +475,138 @@ void EvaluateMobility(EvalScan& e) {
         mobility -= Walk<true, 10>(b, sq) + Walk<true, -10>(b, sq);
         cross -= Walk<true, 1>(b, sq) + Walk<true, -1>(b, sq);
     }
-    mobility += cross / 2;
-    e.Material += (mobility * e.Factor) / 2;
+    return {mobility, cross};
+}
+#endif
+
+// A line of eight squares (a row, a file or a diagonal) as a byte, bit i for its square i. For a
+// piece on square p of the line and the occupied squares of the line: the empty squares passed
+// both ways to the first occupied square or the end, and the bits of those first occupied squares.
+struct LineRay {
+    uint8_t Passed, Stoppers;
+};
+struct LineRayTable {
+    LineRay Of[8][256];
+};
+constexpr LineRayTable MakeLineRays() {
+    LineRayTable t{};
+    for (int p = 0; p < 8; ++p) {
+        for (int o = 0; o < 256; ++o) {
+            int passed = 0, stoppers = 0;
+            int q = p + 1;
+            for (; q < 8 && !(o >> q & 1); ++q) ++passed;
+            if (q < 8) stoppers |= 1 << q;
+            q = p - 1;
+            for (; q >= 0 && !(o >> q & 1); --q) ++passed;
+            if (q >= 0) stoppers |= 1 << q;
+            t.Of[p][o] = {uint8_t(passed), uint8_t(stoppers)};
+        }
+    }
+    return t;
+}
+constexpr LineRayTable LineRays = MakeLineRays();
+
+// Twice the squares of a byte that holds at most two (the stoppers of a line).
+struct StopperValueTable {
+    uint8_t Of[256];
+};
+constexpr StopperValueTable MakeStopperValues() {
+    StopperValueTable t{};
+    for (int m = 0; m < 256; ++m)
+        t.Of[m] = uint8_t(2 * ((m & 1) + (m >> 1 & 1) + (m >> 2 & 1) + (m >> 3 & 1) + (m >> 4 & 1) +
+                               (m >> 5 & 1) + (m >> 6 & 1) + (m >> 7 & 1)));
+    return t;
+}
+constexpr StopperValueTable StopperValue = MakeStopperValues();
+
+// The two diagonals through each square (row and file rising together; row rising, file falling)
+// and the knight targets, as words; the files that a diagonal does not reach, which end its walks
+// as the border does.
+struct SquareLineTable {
+    uint64_t Diagonal[64], AntiDiagonal[64], KnightTargets[64];
+    uint8_t DiagonalOff[64], AntiDiagonalOff[64];
+};
+constexpr SquareLineTable MakeSquareLines() {
+    SquareLineTable t{};
+    constexpr int jumps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
+    for (int s = 0; s < 64; ++s) {
+        const int r = s >> 3, f = s & 7;
+        for (int q = 0; q < 64; ++q) {
+            const int qr = q >> 3, qf = q & 7;
+            if (qr - r == qf - f) t.Diagonal[s] |= uint64_t(1) << q;
+            if (qr - r == f - qf) t.AntiDiagonal[s] |= uint64_t(1) << q;
+        }
+        for (const auto& j : jumps) {
+            const int qr = r + j[0], qf = f + j[1];
+            if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
+        }
+        for (int qf = 0; qf < 8; ++qf) {
+            const int up = r + qf - f, down = r - qf + f;
+            if (up < 0 || up > 7) t.DiagonalOff[s] |= uint8_t(1 << qf);
+            if (down < 0 || down > 7) t.AntiDiagonalOff[s] |= uint8_t(1 << qf);
+        }
+    }
+    return t;
+}
+constexpr SquareLineTable SquareLines = MakeSquareLines();
+
+// The squares of a word on one diagonal (one square a file) as a byte by file.
+inline uint32_t DiagonalByte(uint64_t m) {
+    return uint32_t((m * FirstFileMask) >> 56);
+}
+// The squares of a word on file f as a byte by row.
+inline uint32_t FileByte(uint64_t m, int f) {
+    return uint32_t((((m >> f) & FirstFileMask) * 0x0102040810204080ull) >> 56);
+}
+inline uint32_t RowByte(uint64_t m, int r) {
+    return uint32_t(m >> (8 * r)) & 0xFF;
+}
+// Squares passed along the line both ways, plus 2 for each way that ends on an enemy piece.
+inline int LineValue(int p, uint32_t occupied, uint32_t enemies) {
+    const LineRay ray = LineRays.Of[p][occupied];
+    return ray.Passed + StopperValue.Of[ray.Stoppers & enemies];
+}
+
+// The walks' sums of one side from the words: the occupied squares are those not empty, which
+// stop a walk as the border does; the enemy pieces add 2 where a walk ends on one.
+template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t enemies, uint64_t empty) {
+    const uint64_t* P = EB.Pieces;
+    int32_t mobility = 0, cross = 0;
+    for (uint64_t m = P[SideB ? KnightB : KnightA]; m; m &= m - 1) {
+        const uint64_t targets = SquareLines.KnightTargets[std::countr_zero(m)];
+        cross += CountManySquares(targets & empty) + 2 * CountSquares(targets & enemies);
+    }
+    for (uint64_t m = P[SideB ? BishopB : BishopA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m), f = s & 7;
+        const uint64_t diagonal = SquareLines.Diagonal[s], anti = SquareLines.AntiDiagonal[s];
+        mobility += LineValue(f, DiagonalByte(occupied & diagonal) | SquareLines.DiagonalOff[s],
+                              DiagonalByte(enemies & diagonal)) +
+                    LineValue(f, DiagonalByte(occupied & anti) | SquareLines.AntiDiagonalOff[s],
+                              DiagonalByte(enemies & anti));
+    }
+    for (uint64_t m = P[SideB ? RookB : RookA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m), r = s >> 3, f = s & 7;
+        mobility += LineValue(r, FileByte(occupied, f), FileByte(enemies, f));
+        cross += LineValue(f, RowByte(occupied, r), RowByte(enemies, r));
+    }
+    return {mobility, cross};
+}
+
+} // namespace
+
+// Step 9. From EB's words (the scan has run on this board) by line tables, the same sums as the
+// walks over the lists (MobilityOfWalks).
+void EvaluateMobility(EvalScan& e) {
+    assert(EvalBoardMatches());
+    const uint64_t empty = EB.Pieces[EmptySquare], occupied = ~empty;
+    const MobilitySums a = MobilityOfSide<false>(occupied, SideBPieces(), empty);
+    const MobilitySums b = MobilityOfSide<true>(occupied, SideAPieces(), empty);
+    const int32_t mobility = a.Mobility - b.Mobility, cross = a.Cross - b.Cross;
+#ifndef NDEBUG
+    const MobilitySums walks = MobilityOfWalks(e);
+    assert(mobility == walks.Mobility && cross == walks.Cross);
+#endif
+    e.Material += ((e.Mobility + mobility + cross / 2) * e.Factor) / 2;
 }
 
 // Step 10: the first two rooks of each side.
