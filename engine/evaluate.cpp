@@ -77,9 +77,9 @@ int32_t SumMaterial(int32_t& occupied) {
 }
 
 // Terms 1..4 of one rook on `file`, for its own side.
-int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, bool ownPawnsAdvanced,
-                  int hasQueen) {
-    const bool nearKing = std::abs(file - enemyKingFile) <= 1;
+constexpr int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, bool ownPawnsAdvanced,
+                            int hasQueen) {
+    const bool nearKing = file - enemyKingFile <= 1 && enemyKingFile - file <= 1;
     int v = 0;
     if (nearKing) v += 1;
     if (enemyPawns == 0) v += 1;
@@ -93,12 +93,12 @@ int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, boo
 }
 
 // Term 5: two rooks of a side on one row.
-int RookPairPenalty(int first, int second) {
+constexpr int RookPairPenalty(int first, int second) {
     if (RowOf(first) != RowOf(second)) return 0;
     const int f1 = FileOf(first), f2 = FileOf(second);
     int v = 0;
     if ((f1 <= 3 && f2 <= 3) || (f1 >= 4 && f2 >= 4)) v += 1;
-    if (std::abs(f1 - f2) == 1 && f1 + f2 != 7) v += 1; // adjacent, but not the two centre files
+    if ((f1 - f2 == 1 || f2 - f1 == 1) && f1 + f2 != 7) v += 1; // adjacent, but not the two centre files
     return v;
 }
 
@@ -609,26 +609,92 @@ void EvaluateMobility(EvalScan& e) {
     e.Material += ((e.Mobility + mobility + cross / 2) * e.Factor) / 2;
 }
 
-// Step 10: the first two rooks of each side.
-void EvaluateRooks(EvalScan& e) {
+namespace {
+
+#ifndef NDEBUG
+// The rook terms over the lists, which RookTermsOfWords must equal.
+int32_t RookTermsOfLists(const EvalScan& e) {
+    int32_t v = 0;
     const int kingFileA = FileOf(e.KingA), kingFileB = FileOf(e.KingB);
     const int rooksA = e.RookCountA < 2 ? e.RookCountA : 2;
     for (int i = 0; i < rooksA; ++i) {
         const int f = FileOf(e.RooksA[i]);
         const int own = e.PawnCountA[f];
         const bool advanced = own > 0 && e.PawnRowsA[f][0] > 2;
-        e.Positional += RookFileTerms(f, kingFileB, own, e.PawnCountB[f], advanced, e.HasQueenA);
+        v += RookFileTerms(f, kingFileB, own, e.PawnCountB[f], advanced, e.HasQueenA);
     }
-    if (rooksA == 2) e.Positional -= RookPairPenalty(e.RooksA[0], e.RooksA[1]);
+    if (rooksA == 2) v -= RookPairPenalty(e.RooksA[0], e.RooksA[1]);
 
     const int rooksB = e.RookCountB < 2 ? e.RookCountB : 2;
     for (int i = 0; i < rooksB; ++i) {
         const int f = FileOf(e.RooksB[i]);
         const int own = e.PawnCountB[f];
         const bool advanced = own > 0 && e.PawnRowsB[f][own - 1] < 5;
-        e.Positional -= RookFileTerms(f, kingFileA, own, e.PawnCountA[f], advanced, e.HasQueenB);
+        v -= RookFileTerms(f, kingFileA, own, e.PawnCountA[f], advanced, e.HasQueenB);
     }
-    if (rooksB == 2) e.Positional += RookPairPenalty(e.RooksB[0], e.RooksB[1]);
+    if (rooksB == 2) v += RookPairPenalty(e.RooksB[0], e.RooksB[1]);
+    return v;
+}
+#endif
+
+// RookFileTerms by the conditions it reads: bit 0 the enemy king on the file or beside it, bit 1
+// no enemy pawn on the file, bit 2 no own pawn, bit 3 the own pawns advanced, bit 4 a queen.
+struct RookTermTable {
+    int8_t Of[32];
+    int8_t Pair[8][8];    // RookPairPenalty of two rooks on one row, by their files
+    uint8_t NearFiles[8]; // the files beside the king's file and its own, by the king's file
+};
+constexpr RookTermTable MakeRookTerms() {
+    RookTermTable t{};
+    for (int i = 0; i < 32; ++i)
+        t.Of[i] =
+            int8_t(RookFileTerms(0, (i & 1) ? 0 : 5, (i & 4) ? 0 : 1, (i & 2) ? 0 : 1, (i & 8) != 0, i >> 4));
+    for (int f1 = 0; f1 < 8; ++f1)
+        for (int f2 = 0; f2 < 8; ++f2)
+            t.Pair[f1][f2] = int8_t(RookPairPenalty(MailboxOf(0, f1), MailboxOf(0, f2)));
+    for (int k = 0; k < 8; ++k) t.NearFiles[k] = uint8_t((0x7 << k) >> 1);
+    return t;
+}
+constexpr RookTermTable RookTerms = MakeRookTerms();
+
+// One side's terms for its first two rooks (the lowest squares, as the lists hold them) from the
+// words; `behind` holds the rows where an own pawn is not advanced.
+inline int RookTermsOfSide(uint64_t rooks, uint64_t ownPawns, uint64_t enemyPawns, uint64_t behind,
+                           int enemyKingFile, int hasQueen) {
+    int v = 0;
+    const uint32_t near = RookTerms.NearFiles[enemyKingFile];
+    int first = -1;
+    for (int i = 0; i < 2 && rooks; ++i, rooks &= rooks - 1) {
+        const int s = std::countr_zero(rooks), f = s & 7;
+        const uint64_t own = ownPawns & (FirstFileMask << f);
+        const int index = int(near >> f & 1) | int((enemyPawns & (FirstFileMask << f)) == 0) << 1 |
+                          int(own == 0) << 2 | int(own != 0 && (own & behind) == 0) << 3 | hasQueen << 4;
+        v += RookTerms.Of[index];
+        if (i == 0)
+            first = s;
+        else if ((first ^ s) < 8)
+            v -= RookTerms.Pair[first & 7][f];
+    }
+    return v;
+}
+
+// The same terms as RookTermsOfLists from EB's words (the scan has run on this board).
+int32_t RookTermsOfWords(const EvalScan& e) {
+    assert(EvalBoardMatches());
+    const uint64_t* P = EB.Pieces;
+    constexpr uint64_t lowRows = RowMask(0) | RowMask(1) | RowMask(2),
+                       highRows = RowMask(5) | RowMask(6) | RowMask(7);
+    return RookTermsOfSide(P[RookA], P[PawnA], P[PawnB], lowRows, FileOf(e.KingB), e.HasQueenA) -
+           RookTermsOfSide(P[RookB], P[PawnB], P[PawnA], highRows, FileOf(e.KingA), e.HasQueenB);
+}
+
+} // namespace
+
+// Step 10: the first two rooks of each side.
+void EvaluateRooks(EvalScan& e) {
+    const int32_t v = RookTermsOfWords(e);
+    assert(v == RookTermsOfLists(e));
+    e.Positional += v;
 }
 
 // Step 11.
