@@ -120,15 +120,22 @@ struct PawnFiles {
     uint8_t Rows[8][8];
 };
 
-PawnFiles ListedPawnsA{~uint64_t(0), {}, {}}, ListedPawnsB{~uint64_t(0), {}, {}}; // none listed yet
+PawnFiles ListedPawnsA{0, {}, {}}, ListedPawnsB{0, {}, {}}; // no pawns listed yet
 
+// Only the files whose pawns changed are listed again (a move changes one or two).
 void CopyPawnFiles(uint64_t pawns, PawnFiles& listed, uint8_t (&count)[8], uint8_t (&rows)[8][8]) {
     if (listed.Pawns != pawns) {
+        uint64_t changed = listed.Pawns ^ pawns;
+        changed |= changed >> 32;
+        changed |= changed >> 16;
+        changed |= changed >> 8;
         listed.Pawns = pawns;
-        for (int f = 0; f < 8; ++f) listed.Count[f] = 0;
-        for (uint64_t m = pawns; m; m &= m - 1) {
-            const int s = std::countr_zero(m), f = s & 7;
-            listed.Rows[f][listed.Count[f]++] = uint8_t(s >> 3);
+        for (uint32_t files = uint32_t(changed & 0xFF); files; files &= files - 1) {
+            const int f = std::countr_zero(files);
+            int n = 0;
+            for (uint64_t m = pawns & (FirstFileMask << f); m; m &= m - 1)
+                listed.Rows[f][n++] = uint8_t(std::countr_zero(m) >> 3);
+            listed.Count[f] = uint8_t(n);
         }
     }
     std::memcpy(count, listed.Count, sizeof count);
