@@ -531,7 +531,7 @@ constexpr StopperValueTable StopperValue = MakeStopperValues();
 // as the border does.
 struct SquareLineTable {
     uint64_t Diagonal[64], AntiDiagonal[64], KnightTargets[64];
-    uint8_t DiagonalOff[64], AntiDiagonalOff[64];
+    uint8_t DiagonalOff[64], AntiDiagonalOff[64], KnightTargetCount[64];
 };
 constexpr SquareLineTable MakeSquareLines() {
     SquareLineTable t{};
@@ -545,7 +545,10 @@ constexpr SquareLineTable MakeSquareLines() {
         }
         for (const auto& j : jumps) {
             const int qr = r + j[0], qf = f + j[1];
-            if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
+            if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) {
+                t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
+                ++t.KnightTargetCount[s];
+            }
         }
         for (int qf = 0; qf < 8; ++qf) {
             const int up = r + qf - f, down = r - qf + f;
@@ -575,13 +578,17 @@ inline int LineValue(int p, uint32_t occupied, uint32_t enemies) {
 }
 
 // The walks' sums of one side from the words: the occupied squares are those not empty, which
-// stop a walk as the border does; the enemy pieces add 2 where a walk ends on one.
-template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t enemies, uint64_t empty) {
+// stop a walk as the border does; the enemy pieces add 2 where a walk ends on one. A knight's
+// targets count 1 each, less 1 for each occupied by a piece not the enemy's, plus 1 for each
+// enemy piece (the few occupied ones counted rather than the many empty ones).
+template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t enemies, uint64_t friends) {
     const uint64_t* P = EB.Pieces;
     int32_t mobility = 0, cross = 0;
     for (uint64_t m = P[SideB ? KnightB : KnightA]; m; m &= m - 1) {
-        const uint64_t targets = SquareLines.KnightTargets[std::countr_zero(m)];
-        cross += CountManySquares(targets & empty) + 2 * CountSquares(targets & enemies);
+        const int s = std::countr_zero(m);
+        const uint64_t targets = SquareLines.KnightTargets[s];
+        cross += SquareLines.KnightTargetCount[s] - CountSquares(targets & friends) +
+                 CountSquares(targets & enemies);
     }
     for (uint64_t m = P[SideB ? BishopB : BishopA]; m; m &= m - 1) {
         const int s = std::countr_zero(m), f = s & 7;
@@ -605,9 +612,9 @@ template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t en
 // walks over the lists (MobilityOfWalks).
 void EvaluateMobility(EvalScan& e) {
     assert(EvalBoardMatches());
-    const uint64_t empty = EB.Pieces[EmptySquare], occupied = ~empty;
-    const MobilitySums a = MobilityOfSide<false>(occupied, SideBPieces(), empty);
-    const MobilitySums b = MobilityOfSide<true>(occupied, SideAPieces(), empty);
+    const uint64_t occupied = ~EB.Pieces[EmptySquare], sideA = SideAPieces(), sideB = SideBPieces();
+    const MobilitySums a = MobilityOfSide<false>(occupied, sideB, occupied & ~sideB);
+    const MobilitySums b = MobilityOfSide<true>(occupied, sideA, occupied & ~sideA);
     const int32_t mobility = a.Mobility - b.Mobility, cross = a.Cross - b.Cross;
 #ifndef NDEBUG
     const MobilitySums walks = MobilityOfWalks(e);
