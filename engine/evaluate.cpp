@@ -77,9 +77,9 @@ int32_t SumMaterial(int32_t& occupied) {
 }
 
 // Terms 1..4 of one rook on `file`, for its own side.
-int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, bool ownPawnsAdvanced,
-                  int hasQueen) {
-    const bool nearKing = std::abs(file - enemyKingFile) <= 1;
+constexpr int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, bool ownPawnsAdvanced,
+                            int hasQueen) {
+    const bool nearKing = file - enemyKingFile <= 1 && enemyKingFile - file <= 1;
     int v = 0;
     if (nearKing) v += 1;
     if (enemyPawns == 0) v += 1;
@@ -93,12 +93,12 @@ int RookFileTerms(int file, int enemyKingFile, int ownPawns, int enemyPawns, boo
 }
 
 // Term 5: two rooks of a side on one row.
-int RookPairPenalty(int first, int second) {
+constexpr int RookPairPenalty(int first, int second) {
     if (RowOf(first) != RowOf(second)) return 0;
     const int f1 = FileOf(first), f2 = FileOf(second);
     int v = 0;
     if ((f1 <= 3 && f2 <= 3) || (f1 >= 4 && f2 >= 4)) v += 1;
-    if (std::abs(f1 - f2) == 1 && f1 + f2 != 7) v += 1; // adjacent, but not the two centre files
+    if ((f1 - f2 == 1 || f2 - f1 == 1) && f1 + f2 != 7) v += 1; // adjacent, but not the two centre files
     return v;
 }
 
@@ -120,15 +120,22 @@ struct PawnFiles {
     uint8_t Rows[8][8];
 };
 
-PawnFiles ListedPawnsA{~uint64_t(0), {}, {}}, ListedPawnsB{~uint64_t(0), {}, {}}; // none listed yet
+PawnFiles ListedPawnsA{0, {}, {}}, ListedPawnsB{0, {}, {}}; // no pawns listed yet
 
+// Only the files whose pawns changed are listed again (a move changes one or two).
 void CopyPawnFiles(uint64_t pawns, PawnFiles& listed, uint8_t (&count)[8], uint8_t (&rows)[8][8]) {
     if (listed.Pawns != pawns) {
+        uint64_t changed = listed.Pawns ^ pawns;
+        changed |= changed >> 32;
+        changed |= changed >> 16;
+        changed |= changed >> 8;
         listed.Pawns = pawns;
-        for (int f = 0; f < 8; ++f) listed.Count[f] = 0;
-        for (uint64_t m = pawns; m; m &= m - 1) {
-            const int s = std::countr_zero(m), f = s & 7;
-            listed.Rows[f][listed.Count[f]++] = uint8_t(s >> 3);
+        for (uint32_t files = uint32_t(changed & 0xFF); files; files &= files - 1) {
+            const int f = std::countr_zero(files);
+            int n = 0;
+            for (uint64_t m = pawns & (FirstFileMask << f); m; m &= m - 1)
+                listed.Rows[f][n++] = uint8_t(std::countr_zero(m) >> 3);
+            listed.Count[f] = uint8_t(n);
         }
     }
     std::memcpy(count, listed.Count, sizeof count);
@@ -437,21 +444,24 @@ void ScanSearchBoard(EvalScan& e) {
     ScanPawnMobility(e);
 }
 
-// Step 9.
-void EvaluateMobility(EvalScan& e) {
+namespace {
+
+// The walks of the mobility step: mobility of bishops and rook files, and the cross sum of the
+// knight targets and rook rows (halved at the end).
+struct MobilitySums {
+    int32_t Mobility, Cross;
+};
+
+#ifndef NDEBUG
+// The walks square by square from the lists, which MobilityOfWords must equal.
+MobilitySums MobilityOfWalks(const EvalScan& e) {
     static constexpr int KnightSteps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
     const uint8_t* b = G.SearchBoard;
-    int32_t mobility = e.Mobility;
-    int32_t cross = 0;
-    // The targets at fixed offsets from a pointer to the knight's square (as DiagonalNeighbours).
-    for (int i = 0; i < e.KnightCountA; ++i) {
-        const uint8_t* p = b + e.KnightsA[i];
-        for (int step : KnightSteps) cross += PT.MoveKindA[p[step]];
-    }
-    for (int i = 0; i < e.KnightCountB; ++i) {
-        const uint8_t* p = b + e.KnightsB[i];
-        for (int step : KnightSteps) cross -= PT.MoveKindB[p[step]];
-    }
+    int32_t mobility = 0, cross = 0;
+    for (int i = 0; i < e.KnightCountA; ++i)
+        for (int step : KnightSteps) cross += PT.MoveKindA[b[e.KnightsA[i] + step]];
+    for (int i = 0; i < e.KnightCountB; ++i)
+        for (int step : KnightSteps) cross -= PT.MoveKindB[b[e.KnightsB[i] + step]];
     for (int i = 0; i < e.BishopCountA; ++i) {
         const int sq = e.BishopsA[i];
         mobility +=
@@ -472,30 +482,233 @@ void EvaluateMobility(EvalScan& e) {
         mobility -= Walk<true, 10>(b, sq) + Walk<true, -10>(b, sq);
         cross -= Walk<true, 1>(b, sq) + Walk<true, -1>(b, sq);
     }
-    mobility += cross / 2;
-    e.Material += (mobility * e.Factor) / 2;
+    return {mobility, cross};
+}
+#endif
+
+// A line of eight squares (a row, a file or a diagonal) as a byte, bit i for its square i. For a
+// piece on square p of the line and the occupied squares of the line: the empty squares passed
+// both ways to the first occupied square or the end, and the bits of those first occupied squares.
+struct LineRay {
+    uint8_t Passed, Stoppers;
+};
+struct LineRayTable {
+    LineRay Of[8][256];
+};
+constexpr LineRayTable MakeLineRays() {
+    LineRayTable t{};
+    for (int p = 0; p < 8; ++p) {
+        for (int o = 0; o < 256; ++o) {
+            int passed = 0, stoppers = 0;
+            int q = p + 1;
+            for (; q < 8 && !(o >> q & 1); ++q) ++passed;
+            if (q < 8) stoppers |= 1 << q;
+            q = p - 1;
+            for (; q >= 0 && !(o >> q & 1); --q) ++passed;
+            if (q >= 0) stoppers |= 1 << q;
+            t.Of[p][o] = {uint8_t(passed), uint8_t(stoppers)};
+        }
+    }
+    return t;
+}
+constexpr LineRayTable LineRays = MakeLineRays();
+
+// Twice the squares of a byte that holds at most two (the stoppers of a line).
+struct StopperValueTable {
+    uint8_t Of[256];
+};
+constexpr StopperValueTable MakeStopperValues() {
+    StopperValueTable t{};
+    for (int m = 0; m < 256; ++m)
+        t.Of[m] = uint8_t(2 * ((m & 1) + (m >> 1 & 1) + (m >> 2 & 1) + (m >> 3 & 1) + (m >> 4 & 1) +
+                               (m >> 5 & 1) + (m >> 6 & 1) + (m >> 7 & 1)));
+    return t;
+}
+constexpr StopperValueTable StopperValue = MakeStopperValues();
+
+// The two diagonals through each square (row and file rising together; row rising, file falling)
+// and the knight targets, as words; the files that a diagonal does not reach, which end its walks
+// as the border does.
+struct SquareLineTable {
+    uint64_t Diagonal[64], AntiDiagonal[64], KnightTargets[64];
+    uint8_t DiagonalOff[64], AntiDiagonalOff[64], KnightTargetCount[64];
+};
+constexpr SquareLineTable MakeSquareLines() {
+    SquareLineTable t{};
+    constexpr int jumps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
+    for (int s = 0; s < 64; ++s) {
+        const int r = s >> 3, f = s & 7;
+        for (int q = 0; q < 64; ++q) {
+            const int qr = q >> 3, qf = q & 7;
+            if (qr - r == qf - f) t.Diagonal[s] |= uint64_t(1) << q;
+            if (qr - r == f - qf) t.AntiDiagonal[s] |= uint64_t(1) << q;
+        }
+        for (const auto& j : jumps) {
+            const int qr = r + j[0], qf = f + j[1];
+            if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) {
+                t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
+                ++t.KnightTargetCount[s];
+            }
+        }
+        for (int qf = 0; qf < 8; ++qf) {
+            const int up = r + qf - f, down = r - qf + f;
+            if (up < 0 || up > 7) t.DiagonalOff[s] |= uint8_t(1 << qf);
+            if (down < 0 || down > 7) t.AntiDiagonalOff[s] |= uint8_t(1 << qf);
+        }
+    }
+    return t;
+}
+constexpr SquareLineTable SquareLines = MakeSquareLines();
+
+// The squares of a word on one diagonal (one square a file) as a byte by file.
+inline uint32_t DiagonalByte(uint64_t m) {
+    return uint32_t((m * FirstFileMask) >> 56);
+}
+// The squares of a word on file f as a byte by row.
+inline uint32_t FileByte(uint64_t m, int f) {
+    return uint32_t((((m >> f) & FirstFileMask) * 0x0102040810204080ull) >> 56);
+}
+inline uint32_t RowByte(uint64_t m, int r) {
+    return uint32_t(m >> (8 * r)) & 0xFF;
+}
+// Squares passed along the line both ways, plus 2 for each way that ends on an enemy piece.
+inline int LineValue(int p, uint32_t occupied, uint32_t enemies) {
+    const LineRay ray = LineRays.Of[p][occupied];
+    return ray.Passed + StopperValue.Of[ray.Stoppers & enemies];
 }
 
-// Step 10: the first two rooks of each side.
-void EvaluateRooks(EvalScan& e) {
+// The walks' sums of one side from the words: the occupied squares are those not empty, which
+// stop a walk as the border does; the enemy pieces add 2 where a walk ends on one. A knight's
+// targets count 1 each, less 1 for each occupied by a piece not the enemy's, plus 1 for each
+// enemy piece (the few occupied ones counted rather than the many empty ones).
+template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t enemies, uint64_t friends) {
+    const uint64_t* P = EB.Pieces;
+    int32_t mobility = 0, cross = 0;
+    for (uint64_t m = P[SideB ? KnightB : KnightA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        const uint64_t targets = SquareLines.KnightTargets[s];
+        cross += SquareLines.KnightTargetCount[s] - CountSquares(targets & friends) +
+                 CountSquares(targets & enemies);
+    }
+    for (uint64_t m = P[SideB ? BishopB : BishopA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m), f = s & 7;
+        const uint64_t diagonal = SquareLines.Diagonal[s], anti = SquareLines.AntiDiagonal[s];
+        mobility += LineValue(f, DiagonalByte(occupied & diagonal) | SquareLines.DiagonalOff[s],
+                              DiagonalByte(enemies & diagonal)) +
+                    LineValue(f, DiagonalByte(occupied & anti) | SquareLines.AntiDiagonalOff[s],
+                              DiagonalByte(enemies & anti));
+    }
+    for (uint64_t m = P[SideB ? RookB : RookA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m), r = s >> 3, f = s & 7;
+        mobility += LineValue(r, FileByte(occupied, f), FileByte(enemies, f));
+        cross += LineValue(f, RowByte(occupied, r), RowByte(enemies, r));
+    }
+    return {mobility, cross};
+}
+
+} // namespace
+
+// Step 9. From EB's words (the scan has run on this board) by line tables, the same sums as the
+// walks over the lists (MobilityOfWalks).
+void EvaluateMobility(EvalScan& e) {
+    assert(EvalBoardMatches());
+    const uint64_t occupied = ~EB.Pieces[EmptySquare], sideA = SideAPieces(), sideB = SideBPieces();
+    const MobilitySums a = MobilityOfSide<false>(occupied, sideB, occupied & ~sideB);
+    const MobilitySums b = MobilityOfSide<true>(occupied, sideA, occupied & ~sideA);
+    const int32_t mobility = a.Mobility - b.Mobility, cross = a.Cross - b.Cross;
+#ifndef NDEBUG
+    const MobilitySums walks = MobilityOfWalks(e);
+    assert(mobility == walks.Mobility && cross == walks.Cross);
+#endif
+    e.Material += ((e.Mobility + mobility + cross / 2) * e.Factor) / 2;
+}
+
+namespace {
+
+#ifndef NDEBUG
+// The rook terms over the lists, which RookTermsOfWords must equal.
+int32_t RookTermsOfLists(const EvalScan& e) {
+    int32_t v = 0;
     const int kingFileA = FileOf(e.KingA), kingFileB = FileOf(e.KingB);
     const int rooksA = e.RookCountA < 2 ? e.RookCountA : 2;
     for (int i = 0; i < rooksA; ++i) {
         const int f = FileOf(e.RooksA[i]);
         const int own = e.PawnCountA[f];
         const bool advanced = own > 0 && e.PawnRowsA[f][0] > 2;
-        e.Positional += RookFileTerms(f, kingFileB, own, e.PawnCountB[f], advanced, e.HasQueenA);
+        v += RookFileTerms(f, kingFileB, own, e.PawnCountB[f], advanced, e.HasQueenA);
     }
-    if (rooksA == 2) e.Positional -= RookPairPenalty(e.RooksA[0], e.RooksA[1]);
+    if (rooksA == 2) v -= RookPairPenalty(e.RooksA[0], e.RooksA[1]);
 
     const int rooksB = e.RookCountB < 2 ? e.RookCountB : 2;
     for (int i = 0; i < rooksB; ++i) {
         const int f = FileOf(e.RooksB[i]);
         const int own = e.PawnCountB[f];
         const bool advanced = own > 0 && e.PawnRowsB[f][own - 1] < 5;
-        e.Positional -= RookFileTerms(f, kingFileA, own, e.PawnCountA[f], advanced, e.HasQueenB);
+        v -= RookFileTerms(f, kingFileA, own, e.PawnCountA[f], advanced, e.HasQueenB);
     }
-    if (rooksB == 2) e.Positional += RookPairPenalty(e.RooksB[0], e.RooksB[1]);
+    if (rooksB == 2) v += RookPairPenalty(e.RooksB[0], e.RooksB[1]);
+    return v;
+}
+#endif
+
+// RookFileTerms by the conditions it reads: bit 0 the enemy king on the file or beside it, bit 1
+// no enemy pawn on the file, bit 2 no own pawn, bit 3 the own pawns advanced, bit 4 a queen.
+struct RookTermTable {
+    int8_t Of[32];
+    int8_t Pair[8][8];    // RookPairPenalty of two rooks on one row, by their files
+    uint8_t NearFiles[8]; // the files beside the king's file and its own, by the king's file
+};
+constexpr RookTermTable MakeRookTerms() {
+    RookTermTable t{};
+    for (int i = 0; i < 32; ++i)
+        t.Of[i] =
+            int8_t(RookFileTerms(0, (i & 1) ? 0 : 5, (i & 4) ? 0 : 1, (i & 2) ? 0 : 1, (i & 8) != 0, i >> 4));
+    for (int f1 = 0; f1 < 8; ++f1)
+        for (int f2 = 0; f2 < 8; ++f2)
+            t.Pair[f1][f2] = int8_t(RookPairPenalty(MailboxOf(0, f1), MailboxOf(0, f2)));
+    for (int k = 0; k < 8; ++k) t.NearFiles[k] = uint8_t((0x7 << k) >> 1);
+    return t;
+}
+constexpr RookTermTable RookTerms = MakeRookTerms();
+
+// One side's terms for its first two rooks (the lowest squares, as the lists hold them) from the
+// words; `behind` holds the rows where an own pawn is not advanced.
+inline int RookTermsOfSide(uint64_t rooks, uint64_t ownPawns, uint64_t enemyPawns, uint64_t behind,
+                           int enemyKingFile, int hasQueen) {
+    int v = 0;
+    const uint32_t near = RookTerms.NearFiles[enemyKingFile];
+    int first = -1;
+    for (int i = 0; i < 2 && rooks; ++i, rooks &= rooks - 1) {
+        const int s = std::countr_zero(rooks), f = s & 7;
+        const uint64_t own = ownPawns & (FirstFileMask << f);
+        const int index = int(near >> f & 1) | int((enemyPawns & (FirstFileMask << f)) == 0) << 1 |
+                          int(own == 0) << 2 | int(own != 0 && (own & behind) == 0) << 3 | hasQueen << 4;
+        v += RookTerms.Of[index];
+        if (i == 0)
+            first = s;
+        else if ((first ^ s) < 8)
+            v -= RookTerms.Pair[first & 7][f];
+    }
+    return v;
+}
+
+// The same terms as RookTermsOfLists from EB's words (the scan has run on this board).
+int32_t RookTermsOfWords(const EvalScan& e) {
+    assert(EvalBoardMatches());
+    const uint64_t* P = EB.Pieces;
+    constexpr uint64_t lowRows = RowMask(0) | RowMask(1) | RowMask(2),
+                       highRows = RowMask(5) | RowMask(6) | RowMask(7);
+    return RookTermsOfSide(P[RookA], P[PawnA], P[PawnB], lowRows, FileOf(e.KingB), e.HasQueenA) -
+           RookTermsOfSide(P[RookB], P[PawnB], P[PawnA], highRows, FileOf(e.KingA), e.HasQueenB);
+}
+
+} // namespace
+
+// Step 10: the first two rooks of each side.
+void EvaluateRooks(EvalScan& e) {
+    const int32_t v = RookTermsOfWords(e);
+    assert(v == RookTermsOfLists(e));
+    e.Positional += v;
 }
 
 // Step 11.

@@ -132,11 +132,12 @@ void UpdateEvalBoard() {
         const int s = std::countr_zero(changed);
         const uint64_t bit = uint64_t(1) << s;
         const uint8_t old = EB.Codes[s], code = now[s];
-        assert(code == b[MailboxOfSquare(s)]);
+        assert(code == b[MailboxOfSquare(s)] && code != old);
         EB.Codes[s] = code;
-        EB.Pieces[old] &= ~bit;
+        // The square's bit is set in the old code's word and clear in the new one's: both toggle.
+        EB.Pieces[old] ^= bit;
         EB.Count[old] -= 1;
-        EB.Pieces[code] |= bit;
+        EB.Pieces[code] ^= bit;
         EB.Count[code] += 1;
         const uint32_t factor = PawnKeyFactor.Of[code] - PawnKeyFactor.Of[old];
         if (factor != 0) {

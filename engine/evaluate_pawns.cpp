@@ -147,14 +147,6 @@ constexpr uint64_t FileMask(int f) {
 inline uint64_t FilesOf(uint32_t fileBits) {
     return uint64_t(fileBits & 0xFF) * FirstFileMask;
 }
-// Rows below row r (r = 0..8).
-constexpr uint64_t RowsBelow(int r) {
-    return r >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * r)) - 1;
-}
-// The lowest row of the squares of m, 8 when m is empty.
-inline int LowestRow(uint64_t m) {
-    return m ? std::countr_zero(m) >> 3 : 8;
-}
 
 int PawnTermsOfWords(uint64_t own, uint64_t enemy, int c) {
     int v = 0;
@@ -188,19 +180,23 @@ int PawnTermsOfWords(uint64_t own, uint64_t enemy, int c) {
         v -= 2 * (islands - 1);
 
     // Passed pawns: no enemy pawn ahead on the own or an adjacent file, that is none on a higher
-    // row than this pawn's there (an enemy pawn on the same row does not stop it).
-    int passed[10] = {}; // by file + 1, 0 beside the board
-    for (int f = 0; f < 8; ++f) {
-        const uint64_t near = enemy & FilesOf((uint32_t(7) << f) >> 1);
-        const int need = near ? (63 - std::countl_zero(near)) >> 3 : 0;
-        passed[f + 1] = CountSquares(own & FileMask(f) & ~RowsBelow(need));
-    }
-    for (int f = 0; f < 8; ++f) {
-        const int n = passed[f + 1];
-        if (n == 0) continue;
-        const bool connected = passed[f] > 0 || passed[f + 2] > 0;
-        uint64_t m = own & FileMask(f);
-        for (int k = 0; k < n; ++k) {
+    // row than this pawn's there (an enemy pawn on the same row does not stop it): the squares
+    // below the enemy pawns, widened by a file each way, stop the own pawns on them.
+    uint64_t below = enemy >> 8;
+    below |= below >> 8;
+    below |= below >> 16;
+    below |= below >> 32;
+    const uint64_t passedPawns =
+        own & ~(below | (below & ~LastFileMask) << 1 | (below & ~FirstFileMask) >> 1);
+    uint64_t foldedPassed = passedPawns | passedPawns >> 32;
+    foldedPassed |= foldedPassed >> 16;
+    foldedPassed |= foldedPassed >> 8;
+    const uint32_t passedFiles = uint32_t(foldedPassed & 0xFF);
+    for (uint32_t pf = passedFiles; pf; pf &= pf - 1) {
+        const int f = std::countr_zero(pf);
+        const bool connected = ((passedFiles << 1 | passedFiles >> 1) >> f & 1) != 0;
+        uint64_t m = passedPawns & FileMask(f); // the file's most advanced pawns
+        for (int k = 0; m; ++k) {
             const int s = 63 - std::countl_zero(m); // the most advanced left
             m &= ~(uint64_t(1) << s);
             const int a = s >> 3;
@@ -211,26 +207,26 @@ int PawnTermsOfWords(uint64_t own, uint64_t enemy, int c) {
         }
     }
 
-    // Files: edge, doubled, isolated, unsupported (no pawn on an adjacent file on the same row or
-    // behind).
-    int lowest[10]; // by file + 1, 8 beside the board and on files without pawns
-    lowest[0] = lowest[9] = 8;
-    for (int f = 0; f < 8; ++f) lowest[f + 1] = LowestRow(own & FileMask(f));
-    for (int f = 0; f < 8; ++f) {
-        const uint64_t column = own & FileMask(f);
-        if (column == 0) continue;
-        const int n = CountSquares(column);
-        const bool edge = f == 0 || f == 7;
-        if (edge)
+    // Files: edge, doubled, isolated (no own pawn on an adjacent file), unsupported (no own pawn
+    // on an adjacent file on the same row or behind: the squares above the own pawns, widened by a
+    // file each way, support the pawns on them).
+    for (uint32_t m = files; m; m &= m - 1) {
+        const int f = std::countr_zero(m);
+        const int n = CountSquares(own & FileMask(f));
+        if (f == 0 || f == 7)
             v -= 7 * n;
         else
             v -= 2 * (3 - PT.CentreDistance[f]) * n;
         v -= 4 * n * (n - 1);
-        const int left = lowest[f], right = lowest[f + 2];
-        if (left == 8 && right == 8) v -= n;
-        const int support = left < right ? left : right;
-        v -= (edge ? 1 : 2) * CountSquares(column & RowsBelow(support));
     }
+    v -= CountSquares(own & FilesOf(files & ~(files << 1) & ~(files >> 1)));
+    uint64_t above = own;
+    above |= above << 8;
+    above |= above << 16;
+    above |= above << 32;
+    const uint64_t unsupported = own & ~((above & ~LastFileMask) << 1 | (above & ~FirstFileMask) >> 1);
+    constexpr uint64_t edges = FileMask(0) | FileMask(7);
+    v -= CountSquares(unsupported & edges) + 2 * CountSquares(unsupported & ~edges);
     return v;
 }
 

@@ -2,6 +2,7 @@
 // and the pawn-structure cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/board.h"
 #include "engine/console/commands.h"
 #include "engine/evaluate.h"
+#include "engine/evaluate_board.h"
 #include "engine/evaluate_pawns.h"
 #include "engine/hash.h"
 #include "engine/search_state.h"
@@ -115,6 +117,37 @@ const std::vector<std::string> kPositions = {
 };
 
 } // namespace
+
+// Boards that no game reaches (pawns on the first and last rows, crowded and bare boards, many
+// pieces of a kind): the evaluation from the board summary kept since the previous board equals
+// the one from a summary taken afresh; debug builds also check each term's shortcut against its
+// full routine on them.
+TEST(Evaluate, ScatteredBoardsFromAKeptAndAFreshSummary) {
+    FreshEvaluation();
+    static constexpr uint8_t kPieces[] = {PawnA, KnightA, BishopA, RookA, QueenA,
+                                          PawnB, KnightB, BishopB, RookB, QueenB};
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 600; ++i) {
+        uint8_t squares[64];
+        for (uint8_t& c : squares) c = EmptySquare;
+        const uint32_t pieces = next(4) == 0 ? next(62) : next(24);
+        squares[next(64)] = KingA;
+        for (uint32_t k = 0; k <= pieces; ++k) {
+            const uint32_t s = next(64);
+            if (squares[s] == EmptySquare) squares[s] = k == 0 ? KingB : kPieces[next(10)];
+        }
+        if (std::find(std::begin(squares), std::end(squares), KingB) == std::end(squares)) continue;
+        for (int s = 0; s < 64; ++s) G.SearchBoard[MailboxOf(s >> 3, s & 7)] = squares[s];
+        const int ply = 1 + i % 2;
+        const int16_t kept = EvaluateAt(ply);
+        EB.Valid = 0;
+        EXPECT_EQ(EvaluateAt(ply), kept) << i;
+    }
+}
 
 // The position and its turned copy, at opposite ply parities, negate exactly.
 TEST(Evaluate, ColourSymmetryAgainstTurnedGame) {
