@@ -17,6 +17,12 @@ uint8_t GenerateSideBMoves(uint8_t ply, uint8_t square);
 int ScanSideAMoves(uint8_t ply);
 int ScanSideBMoves(uint8_t ply);
 
+// The capture generator's scan: the side's captures, pushes to the last row and en-passant steps at
+// indices 0.., PiecesOnBoard and GeneratedCount set as by the full scan; `captures` gets bit i for
+// each capture at entry i (read while the list ends at entry 63). Returns the number written.
+int ScanSideACaptures(uint8_t ply, uint64_t& captures);
+int ScanSideBCaptures(uint8_t ply, uint64_t& captures);
+
 // Ordering of the full list (square 0) over indices 0..last; returns the new last index.
 uint8_t OrderSideAMoveList(uint8_t ply, int last);
 uint8_t OrderSideBMoveList(uint8_t ply, int last);
