@@ -179,6 +179,13 @@ inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, st
 template <class S>
 inline void AddPieceMoves(ListWriter& w, const uint8_t* b, std::ptrdiff_t from, uint8_t code, uint8_t ply) {
     const uint8_t* enemies = S::Enemies();
+    if (code == S::Pawn) { // the most common piece, ahead of the jump table
+        if constexpr (S::Forward > 0)
+            AddPawnA(w, b, enemies, from, ply);
+        else
+            AddPawnB(w, b, enemies, from, ply);
+        return;
+    }
     switch (code) {
     case S::King:
         for (int d : S::KingSteps) w.AddStep(b, enemies, from, from + d);
@@ -197,13 +204,9 @@ inline void AddPieceMoves(ListWriter& w, const uint8_t* b, std::ptrdiff_t from, 
     case S::Knight:
         for (int d : S::KnightJumps) w.AddStep(b, enemies, from, from + d);
         break;
-    case S::Pawn:
-        if constexpr (S::Forward > 0)
-            AddPawnA(w, b, enemies, from, ply);
-        else
-            AddPawnB(w, b, enemies, from, ply);
-        break;
-    default: break;
+    default: // the own-piece bytes leave knights to kings here
+        assert(false);
+        __builtin_unreachable();
     }
 }
 
@@ -285,6 +288,20 @@ inline void AddBishopCaptures(ListWriter& w, const uint8_t* board, const uint8_t
 template <class S>
 inline void AddPieceCaptures(ListWriter& w, const uint8_t* b, std::ptrdiff_t sq, uint8_t code, uint8_t ply) {
     const uint8_t* enemies = S::Enemies();
+    if (code == S::Pawn) { // the most common piece, ahead of the jump table
+        constexpr int f = S::Forward, right = f + f / 10, left = f - f / 10; // 10, 11, 9 or -10, -11, -9
+        if ((f > 0 ? sq > 80 : sq < 39) && b[sq + f] == EmptySquare) w.Add(sq, sq + f);
+        if (enemies[b[sq + right]]) w.AddCapture(sq, sq + right);
+        if (enemies[b[sq + left]]) w.AddCapture(sq, sq + left);
+        const int epFirst = f > 0 ? 61 : 51;
+        if (sq >= epFirst && sq <= epFirst + 7) {
+            int file = int(sq) % 10 - 1;
+            int ep = G.EnPassantFile[ply];
+            if (ep == file - 1) w.Add(sq, sq + f - 1);
+            if (ep == file + 1) w.Add(sq, sq + f + 1);
+        }
+        return;
+    }
     switch (code) {
     case S::King:
         for (int d : S::KingSteps)
@@ -300,21 +317,9 @@ inline void AddPieceCaptures(ListWriter& w, const uint8_t* b, std::ptrdiff_t sq,
         for (int d : S::KnightJumps)
             if (enemies[b[sq + d]]) w.AddCapture(sq, sq + d);
         break;
-    case S::Pawn: {
-        constexpr int f = S::Forward, right = f + f / 10, left = f - f / 10; // 10, 11, 9 or -10, -11, -9
-        if ((f > 0 ? sq > 80 : sq < 39) && b[sq + f] == EmptySquare) w.Add(sq, sq + f);
-        if (enemies[b[sq + right]]) w.AddCapture(sq, sq + right);
-        if (enemies[b[sq + left]]) w.AddCapture(sq, sq + left);
-        const int epFirst = f > 0 ? 61 : 51;
-        if (sq >= epFirst && sq <= epFirst + 7) {
-            int file = int(sq) % 10 - 1;
-            int ep = G.EnPassantFile[ply];
-            if (ep == file - 1) w.Add(sq, sq + f - 1);
-            if (ep == file + 1) w.Add(sq, sq + f + 1);
-        }
-        break;
-    }
-    default: break;
+    default: // the own-piece bytes leave knights to kings here
+        assert(false);
+        __builtin_unreachable();
     }
 }
 
