@@ -1,5 +1,7 @@
 #include "engine/movegen.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -190,9 +192,12 @@ inline void AddPieceMoves(ListWriter& w, const uint8_t* b, std::ptrdiff_t from, 
     case S::King:
         for (int d : S::KingSteps) w.AddStep(b, enemies, from, from + d);
         if constexpr (S::Forward > 0) {
-            if (G.InCheckA[ply] == 0) w.Count = AddCastlingA(w, b, int(from), ply);
+            // Without a right left there is no castling move to look for.
+            if (G.InCheckA[ply] == 0 && G.CastlingRights[ply] / 4 != 0)
+                w.Count = AddCastlingA(w, b, int(from), ply);
         } else {
-            if (G.InCheckB[ply] == 0) w.Count = AddCastlingB(w, b, int(from), ply);
+            if (G.InCheckB[ply] == 0 && G.CastlingRights[ply] % 4 != 0)
+                w.Count = AddCastlingB(w, b, int(from), ply);
         }
         break;
     case S::Queen:
@@ -358,19 +363,19 @@ inline int FindMoveByEntry(const uint8_t* from, const uint8_t* to, int first, in
     return -1;
 }
 
-// The same, eight entries a step while they lie in the list: a byte of (from ^ f) | (to ^ t) is
-// zero exactly at an entry that is the move, and the lowest such byte is the first entry.
+// The same, sixteen entries a step by SSE2 compares of both bytes; the entries past last that a
+// step reads (still inside the ply's list) are masked off, so the first match is the same.
 inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
-    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    const __m128i f = _mm_set1_epi8(char(m.From)), t = _mm_set1_epi8(char(m.To));
     int i = first;
-    for (; i + 7 <= last; i += 8) {
-        uint64_t f, t;
-        std::memcpy(&f, from + i, 8);
-        std::memcpy(&t, to + i, 8);
-        const uint64_t x = (f ^ (Ones * m.From)) | (t ^ (Ones * m.To));
-        const uint64_t zero = ~(((x & Low7) + Low7) | x) & High;
-        if (zero) {
-            const int found = i + (std::countr_zero(zero) >> 3);
+    for (; i <= last && i + 16 <= MoveListSize; i += 16) {
+        const __m128i fromHits =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), f);
+        const __m128i toHits = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i)), t);
+        unsigned hits = unsigned(_mm_movemask_epi8(_mm_and_si128(fromHits, toHits)));
+        if (last - i < 15) hits &= (2u << (last - i)) - 1;
+        if (hits) {
+            const int found = i + std::countr_zero(hits);
             assert(found == FindMoveByEntry(from, to, first, last, m));
             return found;
         }
