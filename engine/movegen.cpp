@@ -235,7 +235,7 @@ template <class S>
 template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row, uint64_t own, uint8_t ply) {
     const std::ptrdiff_t first = 21 + 10 * row;
     while (own) {
-        const std::ptrdiff_t sq = first + (std::countr_zero(own) >> 3);
+        const std::ptrdiff_t sq = first + std::ptrdiff_t(unsigned(std::countr_zero(own)) >> 3);
         own &= own - 1;
         if (w.Count <= MaxListMoves - MostPieceMoves)
             AddPieceMoves<S>(w, b, sq, b[sq], ply);
@@ -338,7 +338,7 @@ template <class S> int ScanCaptures(uint8_t ply, uint64_t& captures) {
         const std::ptrdiff_t first = 21 + 10 * row;
         uint64_t own = rows.Own[row];
         while (own) {
-            const std::ptrdiff_t sq = first + (std::countr_zero(own) >> 3);
+            const std::ptrdiff_t sq = first + std::ptrdiff_t(unsigned(std::countr_zero(own)) >> 3);
             own &= own - 1;
             AddPieceCaptures<S>(w, b, sq, b[sq], ply);
         }
