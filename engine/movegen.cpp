@@ -179,7 +179,8 @@ inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, st
 }
 
 template <class S>
-inline void AddPieceMoves(ListWriter& w, const uint8_t* b, std::ptrdiff_t from, uint8_t code, uint8_t ply) {
+[[gnu::always_inline]] inline void AddPieceMoves(ListWriter& w, const uint8_t* b, std::ptrdiff_t from,
+                                                 uint8_t code, uint8_t ply) {
     const uint8_t* enemies = S::Enemies();
     if (code == S::Pawn) { // the most common piece, ahead of the jump table
         if constexpr (S::Forward > 0)
@@ -231,30 +232,35 @@ template <class S>
     return w.Count;
 }
 
-// One row, its squares upward, from the row's own-piece bytes (OwnPieceBytes).
-template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row, uint64_t own, uint8_t ply) {
-    const std::ptrdiff_t first = 21 + 10 * row;
-    while (own) {
-        const std::ptrdiff_t sq = first + std::ptrdiff_t(unsigned(std::countr_zero(own)) >> 3);
-        own &= own - 1;
-        if (w.Count <= MaxListMoves - MostPieceMoves)
-            AddPieceMoves<S>(w, b, sq, b[sq], ply);
-        else
-            w.Count = AddPieceMovesNearFull<S>(w, b, int(sq), ply);
+// Square of each bit of OwnSquares, for side A (rows upward) and side B (rows downward).
+struct BitSquares {
+    uint8_t Up[64], Down[64];
+};
+constexpr BitSquares MakeBitSquares() {
+    BitSquares s{};
+    for (int i = 0; i < 64; ++i) {
+        s.Up[i] = uint8_t(21 + 10 * (i / 8) + i % 8);
+        s.Down[i] = uint8_t(21 + 10 * (7 - i / 8) + i % 8);
     }
+    return s;
 }
+constexpr BitSquares SquareOfBit = MakeBitSquares();
 
 // `captures` gets the list's capture bits (see ListWriter).
 template <class S> int Scan(uint8_t ply, uint64_t& captures) {
     const uint8_t* b = G.SearchBoard;
     ListWriter w{G.MoveFrom[ply], G.MoveTo[ply], 0, 0};
-    // The rows' own pieces first, in a loop of their own: the word constants stay out of the moves.
-    const OwnRows rows = ReadOwnRows(b, S::Pawn);
-    G.PiecesOnBoard = uint8_t(rows.Pieces);
-    if constexpr (S::Forward > 0) {
-        for (int row = 0; row <= 7; ++row) ScanRow<S>(w, b, row, rows.Own[row], ply);
-    } else {
-        for (int row = 7; row >= 0; --row) ScanRow<S>(w, b, row, rows.Own[row], ply);
+    // The own pieces first, in a loop of their own: the word constants stay out of the moves. The
+    // bits come in the order of the rows visited, each row's squares upward.
+    const OwnSquares own = ReadOwnSquares(b, S::Pawn, S::Forward < 0);
+    G.PiecesOnBoard = uint8_t(own.Pieces);
+    const uint8_t* squareOf = S::Forward > 0 ? SquareOfBit.Up : SquareOfBit.Down;
+    for (uint64_t bits = own.Bits; bits; bits &= bits - 1) {
+        const std::ptrdiff_t sq = squareOf[std::countr_zero(bits)];
+        if (w.Count <= MaxListMoves - MostPieceMoves)
+            AddPieceMoves<S>(w, b, sq, b[sq], ply);
+        else
+            w.Count = AddPieceMovesNearFull<S>(w, b, int(sq), ply);
     }
     G.GeneratedCount = uint8_t(w.Count % 256);
     captures = w.Captures;
@@ -333,22 +339,13 @@ inline void AddPieceCaptures(ListWriter& w, const uint8_t* b, std::ptrdiff_t sq,
 template <class S> int ScanCaptures(uint8_t ply, uint64_t& captures) {
     const uint8_t* b = G.SearchBoard;
     ListWriter w{G.MoveFrom[ply], G.MoveTo[ply], 0, 0};
-    const OwnRows rows = ReadOwnRows(b, S::Pawn);
-    auto scanRow = [&](int row) {
-        const std::ptrdiff_t first = 21 + 10 * row;
-        uint64_t own = rows.Own[row];
-        while (own) {
-            const std::ptrdiff_t sq = first + std::ptrdiff_t(unsigned(std::countr_zero(own)) >> 3);
-            own &= own - 1;
-            AddPieceCaptures<S>(w, b, sq, b[sq], ply);
-        }
-    };
-    if constexpr (S::Forward > 0) {
-        for (int row = 0; row <= 7; ++row) scanRow(row);
-    } else {
-        for (int row = 7; row >= 0; --row) scanRow(row);
+    const OwnSquares own = ReadOwnSquares(b, S::Pawn, S::Forward < 0);
+    const uint8_t* squareOf = S::Forward > 0 ? SquareOfBit.Up : SquareOfBit.Down;
+    for (uint64_t bits = own.Bits; bits; bits &= bits - 1) {
+        const std::ptrdiff_t sq = squareOf[std::countr_zero(bits)];
+        AddPieceCaptures<S>(w, b, sq, b[sq], ply);
     }
-    G.PiecesOnBoard = uint8_t(rows.Pieces);
+    G.PiecesOnBoard = uint8_t(own.Pieces);
     G.GeneratedCount = uint8_t(w.Count % 256);
     captures = w.Captures;
     return int(w.Count);

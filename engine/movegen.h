@@ -30,37 +30,42 @@ int ScanSideBCaptures(uint8_t ply, uint64_t& captures);
 uint8_t OrderSideAMoveList(uint8_t ply, int last);
 uint8_t OrderSideBMoveList(uint8_t ply, int last);
 
-// The rows' bytes of one side's pieces (OwnPieceBytes, row 0 first) and the number of occupied
-// playing squares, read in one loop ahead of a scan of the pieces: two rows a step in one SSE2
-// register, the empty squares counted by byte compares and one sum of bytes.
-struct OwnRows {
-    uint64_t Own[8];
+// One side's pieces as one word in the order a scan visits them (bit 8 k + file for the k-th row
+// visited: side A from row 0 up, side B from row 7 down) and the number of occupied playing squares,
+// read ahead of a scan of the pieces: two rows a step in one SSE2 register, the side's pieces by a
+// range compare and their byte masks, the empty squares counted by byte compares and one byte sum.
+struct OwnSquares {
+    uint64_t Bits;
     int Pieces;
 };
 
-inline OwnRows ReadOwnRows(const uint8_t* board, uint8_t pawn) {
-    OwnRows rows;
-    const __m128i empty = _mm_set1_epi8(10), first = _mm_set1_epi8(char(pawn));
-    const __m128i last = _mm_set1_epi8(5), high = _mm_set1_epi8(char(0x80));
+inline OwnSquares ReadOwnSquares(const uint8_t* board, uint8_t pawn, bool rowsDown) {
+    OwnSquares own;
+    own.Bits = 0;
+    const __m128i empty = _mm_set1_epi8(10), first = _mm_set1_epi8(char(pawn)), last = _mm_set1_epi8(5);
     __m128i empties = _mm_setzero_si128(); // each byte: the empty squares seen at its place
-    for (int row = 0; row <= 7; row += 2) {
-        const uint8_t* at = board + 21 + 10 * row;
-        const __m128i two = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
-                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 10)));
+    for (int k = 0; k <= 6; k += 2) {
+        const int row = rowsDown ? 7 - k : k, next = rowsDown ? row - 1 : row + 1;
+        const __m128i two =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(board + 21 + 10 * row)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(board + 21 + 10 * next)));
         empties = _mm_sub_epi8(empties, _mm_cmpeq_epi8(two, empty));
         const __m128i kind = _mm_sub_epi8(two, first); // 0..5 exactly for the side's pieces
-        const __m128i own = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(kind, last), kind), high);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows.Own + row), own);
+        const unsigned mine = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(kind, last), kind)));
+        own.Bits |= uint64_t(mine) << (8 * k);
     }
     const __m128i sums = _mm_sad_epu8(empties, _mm_setzero_si128());
-    rows.Pieces = 64 - (_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    own.Pieces = 64 - (_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
 #ifndef NDEBUG
     uint64_t occupied = 0;
-    for (int row = 0; row <= 7; ++row) {
+    for (int k = 0; k <= 7; ++k) {
+        const int row = rowsDown ? 7 - k : k;
         occupied += NonEmptyBytes(board + 21 + 10 * row) >> 7; // at most 8 a byte
-        assert(rows.Own[row] == OwnPieceBytes(board + 21 + 10 * row, pawn));
+        const uint64_t bytes = OwnPieceBytes(board + 21 + 10 * row, pawn);
+        for (int file = 0; file < 8; ++file)
+            assert(bool(own.Bits >> (8 * k + file) & 1) == bool(bytes >> (8 * file + 7) & 1));
     }
-    assert(rows.Pieces == int((occupied * 0x0101010101010101ull) >> 56));
+    assert(own.Pieces == int((occupied * 0x0101010101010101ull) >> 56));
 #endif
-    return rows;
+    return own;
 }
