@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -377,7 +378,7 @@ inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last,
             return found;
         }
     }
-    assert(FindMoveByEntry(from, to, first, i - 1, m) < 0);
+    assert(FindMoveByEntry(from, to, first, std::min(i - 1, last), m) < 0); // i may pass last
     return FindMoveByEntry(from, to, i, last, m);
 }
 
