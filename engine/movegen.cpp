@@ -1,7 +1,11 @@
 #include "engine/movegen.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/attacks.h"
@@ -41,25 +45,29 @@ struct SideB {
 };
 
 // Writes moves into one ply's list. Captures gets bit i for a capture at entry i; it is read only
-// when the list ends at most at entry 63 (past that the bits wrap).
+// when the list ends at most at entry 63 (past that the bits wrap). Squares and the count are
+// word-sized, so that no index needs widening.
 struct ListWriter {
     uint8_t* From;
     uint8_t* To;
-    unsigned Count;
+    std::size_t Count;
     uint64_t Captures;
-    void Add(int from, int to) {
+    void Add(std::ptrdiff_t from, std::ptrdiff_t to) {
         From[Count] = uint8_t(from);
         To[Count] = uint8_t(to);
         ++Count;
     }
-    void AddCapture(int from, int to) {
+    void AddCapture(std::ptrdiff_t from, std::ptrdiff_t to) {
         Captures |= 1ull << (Count & 63);
         Add(from, to);
     }
-    // A target that is empty or the enemy's (CanTarget): a capture unless empty.
-    void AddTarget(int from, int to, uint8_t code) {
-        Captures |= uint64_t(code != EmptySquare) << (Count & 63);
-        Add(from, to);
+    // A step to an empty square or onto an enemy piece (the targets of CanTarget).
+    void AddStep(const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from, std::ptrdiff_t to) {
+        const uint8_t code = board[to];
+        if (code == EmptySquare)
+            Add(from, to);
+        else if (enemies[code])
+            AddCapture(from, to);
     }
 };
 
@@ -67,82 +75,104 @@ struct ListWriter {
 // piece's moves are written without a test of the capacity.
 constexpr unsigned MostPieceMoves = 27;
 
-template <class S>
-inline void AddRay(ListWriter& w, const uint8_t* board, const uint8_t* targets, int from, int dir) {
-    int to = from + dir;
+// One ray, its direction fixed at compile time (the ray loop needs no stride of its own).
+template <int Dir>
+inline void AddRay(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from) {
+    std::ptrdiff_t to = from + Dir;
     while (board[to] == EmptySquare) {
         w.Add(from, to);
-        to += dir;
+        to += Dir;
     }
-    if (targets[board[to]]) w.AddCapture(from, to);
+    if (enemies[board[to]]) w.AddCapture(from, to);
+}
+
+template <class S>
+inline void AddRookRays(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from) {
+    AddRay<S::RookRays[0]>(w, board, enemies, from);
+    AddRay<S::RookRays[1]>(w, board, enemies, from);
+    AddRay<S::RookRays[2]>(w, board, enemies, from);
+    AddRay<S::RookRays[3]>(w, board, enemies, from);
+}
+
+template <class S>
+inline void AddBishopRays(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from) {
+    AddRay<S::BishopRays[0]>(w, board, enemies, from);
+    AddRay<S::BishopRays[1]>(w, board, enemies, from);
+    AddRay<S::BishopRays[2]>(w, board, enemies, from);
+    AddRay<S::BishopRays[3]>(w, board, enemies, from);
 }
 
 inline bool Empty(const uint8_t* board, int sq) {
     return board[sq] == EmptySquare;
 }
 
-void AddCastlingA(ListWriter& w, const uint8_t* b, int from, uint8_t ply) {
-    if (G.InCheckA[ply] != 0) return;
+// Castling moves are written out of line (a king a scan); returns the new count.
+[[gnu::noinline]] std::size_t AddCastlingA(ListWriter w, const uint8_t* b, int from, uint8_t ply) {
     int r = G.CastlingRights[ply] / 4;
     bool shortSide = r == 1 || r == 3, longSide = r == 2 || r == 3;
     if (G.BoardFlipped == 0) {
-        if (from != 25) return;
+        if (from != 25) return w.Count;
         if (shortSide && Empty(b, 26) && Empty(b, 27) && b[28] == RookA && CountAttacksBySideB(26) == 0)
             w.Add(25, 27);
         if (longSide && Empty(b, 24) && Empty(b, 23) && Empty(b, 22) && b[21] == RookA &&
             CountAttacksBySideB(24) == 0)
             w.Add(25, 23);
     } else {
-        if (from != 24) return;
+        if (from != 24) return w.Count;
         if (shortSide && Empty(b, 23) && Empty(b, 22) && b[21] == RookA && CountAttacksBySideB(23) == 0)
             w.Add(24, 22);
         if (longSide && Empty(b, 25) && Empty(b, 26) && Empty(b, 27) && b[28] == RookA &&
             CountAttacksBySideB(25) == 0)
             w.Add(24, 26);
     }
+    return w.Count;
 }
 
-void AddCastlingB(ListWriter& w, const uint8_t* b, int from, uint8_t ply) {
-    if (G.InCheckB[ply] != 0) return;
+[[gnu::noinline]] std::size_t AddCastlingB(ListWriter w, const uint8_t* b, int from, uint8_t ply) {
     int r = G.CastlingRights[ply] % 4;
     bool shortSide = r == 1 || r == 3, longSide = r == 2 || r == 3;
     if (G.BoardFlipped == 0) {
-        if (from != 95) return;
+        if (from != 95) return w.Count;
         if (shortSide && Empty(b, 96) && Empty(b, 97) && b[98] == RookB && CountAttacksBySideA(96) == 0)
             w.Add(95, 97);
         if (longSide && Empty(b, 94) && Empty(b, 93) && Empty(b, 92) && b[91] == RookB &&
             CountAttacksBySideA(94) == 0)
             w.Add(95, 93);
     } else {
-        if (from != 94) return;
+        if (from != 94) return w.Count;
         if (shortSide && Empty(b, 93) && Empty(b, 92) && b[91] == RookB && CountAttacksBySideA(93) == 0)
             w.Add(94, 92);
         if (longSide && Empty(b, 95) && Empty(b, 96) && Empty(b, 97) && b[98] == RookB &&
             CountAttacksBySideA(95) == 0)
             w.Add(94, 96);
     }
+    return w.Count;
 }
 
-inline void AddPawnA(ListWriter& w, const uint8_t* b, const uint8_t* enemies, int from, uint8_t ply) {
-    if (Empty(b, from + 10)) w.Add(from, from + 10);
+inline void AddPawnA(ListWriter& w, const uint8_t* b, const uint8_t* enemies, std::ptrdiff_t from,
+                     uint8_t ply) {
+    const bool pushes = Empty(b, int(from) + 10);
+    if (pushes) w.Add(from, from + 10);
     if (enemies[b[from + 11]]) w.AddCapture(from, from + 11);
     if (enemies[b[from + 9]]) w.AddCapture(from, from + 9);
-    if (from < 39 && Empty(b, from + 10) && Empty(b, from + 20)) w.Add(from, from + 20);
+    if (from < 39 && pushes && Empty(b, int(from) + 20)) w.Add(from, from + 20);
     if (from >= 61 && from <= 68) {
-        int file = from % 10 - 1;
+        int file = int(from) % 10 - 1;
         int ep = G.EnPassantFile[ply];
         if (ep == file - 1) w.Add(from, from + 9);
         if (ep == file + 1) w.Add(from, from + 11);
     }
 }
 
-inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, int from, uint8_t ply) {
-    if (Empty(b, from - 10)) w.Add(from, from - 10);
+inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, std::ptrdiff_t from,
+                     uint8_t ply) {
+    const bool pushes = Empty(b, int(from) - 10);
+    if (pushes) w.Add(from, from - 10);
     if (enemies[b[from - 11]]) w.AddCapture(from, from - 11);
     if (enemies[b[from - 9]]) w.AddCapture(from, from - 9);
-    if (from > 80 && Empty(b, from - 10) && Empty(b, from - 20)) w.Add(from, from - 20);
+    if (from > 80 && pushes && Empty(b, int(from) - 20)) w.Add(from, from - 20);
     if (from >= 51 && from <= 58) {
-        int file = from % 10 - 1;
+        int file = int(from) % 10 - 1;
         int ep = G.EnPassantFile[ply];
         if (ep == file - 1) w.Add(from, from - 11);
         if (ep == file + 1) w.Add(from, from - 9);
@@ -150,38 +180,40 @@ inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, in
 }
 
 template <class S>
-inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t code, uint8_t ply) {
-    const uint8_t* targets = S::Targets();
+[[gnu::always_inline]] inline void AddPieceMoves(ListWriter& w, const uint8_t* b, std::ptrdiff_t from,
+                                                 uint8_t code, uint8_t ply) {
+    const uint8_t* enemies = S::Enemies();
+    if (code == S::Pawn) { // the most common piece, ahead of the jump table
+        if constexpr (S::Forward > 0)
+            AddPawnA(w, b, enemies, from, ply);
+        else
+            AddPawnB(w, b, enemies, from, ply);
+        return;
+    }
     switch (code) {
     case S::King:
-        for (int d : S::KingSteps)
-            if (targets[b[from + d]]) w.AddTarget(from, from + d, b[from + d]);
-        if constexpr (S::Forward > 0)
-            AddCastlingA(w, b, from, ply);
-        else
-            AddCastlingB(w, b, from, ply);
+        for (int d : S::KingSteps) w.AddStep(b, enemies, from, from + d);
+        if constexpr (S::Forward > 0) {
+            // Without a right left there is no castling move to look for.
+            if (G.InCheckA[ply] == 0 && G.CastlingRights[ply] / 4 != 0)
+                w.Count = AddCastlingA(w, b, int(from), ply);
+        } else {
+            if (G.InCheckB[ply] == 0 && G.CastlingRights[ply] % 4 != 0)
+                w.Count = AddCastlingB(w, b, int(from), ply);
+        }
         break;
     case S::Queen:
-        for (int d : S::BishopRays) AddRay<S>(w, b, targets, from, d);
-        for (int d : S::RookRays) AddRay<S>(w, b, targets, from, d);
+        AddBishopRays<S>(w, b, enemies, from);
+        AddRookRays<S>(w, b, enemies, from);
         break;
-    case S::Rook:
-        for (int d : S::RookRays) AddRay<S>(w, b, targets, from, d);
-        break;
-    case S::Bishop:
-        for (int d : S::BishopRays) AddRay<S>(w, b, targets, from, d);
-        break;
+    case S::Rook: AddRookRays<S>(w, b, enemies, from); break;
+    case S::Bishop: AddBishopRays<S>(w, b, enemies, from); break;
     case S::Knight:
-        for (int d : S::KnightJumps)
-            if (targets[b[from + d]]) w.AddTarget(from, from + d, b[from + d]);
+        for (int d : S::KnightJumps) w.AddStep(b, enemies, from, from + d);
         break;
-    case S::Pawn:
-        if constexpr (S::Forward > 0)
-            AddPawnA(w, b, S::Enemies(), from, ply);
-        else
-            AddPawnB(w, b, S::Enemies(), from, ply);
-        break;
-    default: break;
+    default: // the own-piece bytes leave knights to kings here
+        assert(false);
+        __builtin_unreachable();
     }
 }
 
@@ -189,11 +221,11 @@ inline void AddPieceMoves(ListWriter& w, const uint8_t* b, int from, uint8_t cod
 // slot is overwritten and the count stays put, so a list never reaches the "none" value 250.
 // Kept apart from the scan, which it would otherwise slow down. Returns the new count.
 template <class S>
-[[gnu::noinline]] unsigned AddPieceMovesNearFull(ListWriter w, const uint8_t* b, int sq, uint8_t ply) {
+[[gnu::noinline]] std::size_t AddPieceMovesNearFull(ListWriter w, const uint8_t* b, int sq, uint8_t ply) {
     uint8_t from[MostPieceMoves], to[MostPieceMoves];
     ListWriter more{from, to, 0, 0};
     AddPieceMoves<S>(more, b, sq, b[sq], ply);
-    for (unsigned i = 0; i < more.Count; ++i) {
+    for (std::size_t i = 0; i < more.Count; ++i) {
         w.From[w.Count] = from[i];
         w.To[w.Count] = to[i];
         w.Count += w.Count < MaxListMoves;
@@ -201,31 +233,120 @@ template <class S>
     return w.Count;
 }
 
-// One row, its squares upward, from the row's own-piece bytes (OwnPieceBytes).
-template <class S> inline void ScanRow(ListWriter& w, const uint8_t* b, int row, uint64_t own, uint8_t ply) {
-    const int first = 21 + 10 * row;
-    while (own) {
-        const int sq = first + (std::countr_zero(own) >> 3);
-        own &= own - 1;
-        if (w.Count <= MaxListMoves - MostPieceMoves)
-            AddPieceMoves<S>(w, b, sq, b[sq], ply);
-        else
-            w.Count = AddPieceMovesNearFull<S>(w, b, sq, ply);
+// Square of each bit of OwnSquares, for side A (rows upward) and side B (rows downward).
+struct BitSquares {
+    uint8_t Up[64], Down[64];
+};
+constexpr BitSquares MakeBitSquares() {
+    BitSquares s{};
+    for (int i = 0; i < 64; ++i) {
+        s.Up[i] = uint8_t(21 + 10 * (i / 8) + i % 8);
+        s.Down[i] = uint8_t(21 + 10 * (7 - i / 8) + i % 8);
     }
+    return s;
 }
+constexpr BitSquares SquareOfBit = MakeBitSquares();
 
 // `captures` gets the list's capture bits (see ListWriter).
 template <class S> int Scan(uint8_t ply, uint64_t& captures) {
     const uint8_t* b = G.SearchBoard;
     ListWriter w{G.MoveFrom[ply], G.MoveTo[ply], 0, 0};
-    // The rows' own pieces first, in a loop of their own: the word constants stay out of the moves.
-    const OwnRows rows = ReadOwnRows(b, S::Pawn);
-    G.PiecesOnBoard = uint8_t(rows.Pieces);
-    if constexpr (S::Forward > 0) {
-        for (int row = 0; row <= 7; ++row) ScanRow<S>(w, b, row, rows.Own[row], ply);
-    } else {
-        for (int row = 7; row >= 0; --row) ScanRow<S>(w, b, row, rows.Own[row], ply);
+    // The own pieces first, in a loop of their own: the word constants stay out of the moves. The
+    // bits come in the order of the rows visited, each row's squares upward.
+    const OwnSquares own = ReadOwnSquares(b, S::Pawn, S::Forward < 0);
+    G.PiecesOnBoard = uint8_t(own.Pieces);
+    const uint8_t* squareOf = S::Forward > 0 ? SquareOfBit.Up : SquareOfBit.Down;
+    for (uint64_t bits = own.Bits; bits; bits &= bits - 1) {
+        const std::ptrdiff_t sq = squareOf[std::countr_zero(bits)];
+        if (w.Count <= MaxListMoves - MostPieceMoves)
+            AddPieceMoves<S>(w, b, sq, b[sq], ply);
+        else
+            w.Count = AddPieceMovesNearFull<S>(w, b, int(sq), ply);
     }
+    G.GeneratedCount = uint8_t(w.Count % 256);
+    captures = w.Captures;
+    return int(w.Count);
+}
+
+// --- The capture generator's scan ---
+
+// A ray's capture only: the empty squares are passed without a move.
+template <int Dir>
+inline void AddRayCapture(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from) {
+    std::ptrdiff_t to = from + Dir;
+    while (board[to] == EmptySquare) to += Dir;
+    if (enemies[board[to]]) w.AddCapture(from, to);
+}
+
+template <class S>
+inline void AddRookCaptures(ListWriter& w, const uint8_t* board, const uint8_t* enemies,
+                            std::ptrdiff_t from) {
+    AddRayCapture<S::RookRays[0]>(w, board, enemies, from);
+    AddRayCapture<S::RookRays[1]>(w, board, enemies, from);
+    AddRayCapture<S::RookRays[2]>(w, board, enemies, from);
+    AddRayCapture<S::RookRays[3]>(w, board, enemies, from);
+}
+
+template <class S>
+inline void AddBishopCaptures(ListWriter& w, const uint8_t* board, const uint8_t* enemies,
+                              std::ptrdiff_t from) {
+    AddRayCapture<S::BishopRays[0]>(w, board, enemies, from);
+    AddRayCapture<S::BishopRays[1]>(w, board, enemies, from);
+    AddRayCapture<S::BishopRays[2]>(w, board, enemies, from);
+    AddRayCapture<S::BishopRays[3]>(w, board, enemies, from);
+}
+
+// A piece's captures, with the pawn's push to the last row and its en-passant steps.
+template <class S>
+inline void AddPieceCaptures(ListWriter& w, const uint8_t* b, std::ptrdiff_t sq, uint8_t code, uint8_t ply) {
+    const uint8_t* enemies = S::Enemies();
+    if (code == S::Pawn) { // the most common piece, ahead of the jump table
+        constexpr int f = S::Forward, right = f + f / 10, left = f - f / 10; // 10, 11, 9 or -10, -11, -9
+        if ((f > 0 ? sq > 80 : sq < 39) && b[sq + f] == EmptySquare) w.Add(sq, sq + f);
+        if (enemies[b[sq + right]]) w.AddCapture(sq, sq + right);
+        if (enemies[b[sq + left]]) w.AddCapture(sq, sq + left);
+        const int epFirst = f > 0 ? 61 : 51;
+        if (sq >= epFirst && sq <= epFirst + 7) {
+            int file = int(sq) % 10 - 1;
+            int ep = G.EnPassantFile[ply];
+            if (ep == file - 1) w.Add(sq, sq + f - 1);
+            if (ep == file + 1) w.Add(sq, sq + f + 1);
+        }
+        return;
+    }
+    switch (code) {
+    case S::King:
+        for (int d : S::KingSteps)
+            if (enemies[b[sq + d]]) w.AddCapture(sq, sq + d);
+        break;
+    case S::Queen:
+        AddBishopCaptures<S>(w, b, enemies, sq);
+        AddRookCaptures<S>(w, b, enemies, sq);
+        break;
+    case S::Rook: AddRookCaptures<S>(w, b, enemies, sq); break;
+    case S::Bishop: AddBishopCaptures<S>(w, b, enemies, sq); break;
+    case S::Knight:
+        for (int d : S::KnightJumps)
+            if (enemies[b[sq + d]]) w.AddCapture(sq, sq + d);
+        break;
+    default: // the own-piece bytes leave knights to kings here
+        assert(false);
+        __builtin_unreachable();
+    }
+}
+
+// The same rows and squares as Scan; no piece has more than eight captures, and the list has no
+// capacity test (as many captures as the board allows).
+template <class S> int ScanCaptures(uint8_t ply, uint64_t& captures) {
+    const uint8_t* b = G.SearchBoard;
+    ListWriter w{G.MoveFrom[ply], G.MoveTo[ply], 0, 0};
+    const OwnSquares own = ReadOwnSquares(b, S::Pawn, S::Forward < 0);
+    const uint8_t* squareOf = S::Forward > 0 ? SquareOfBit.Up : SquareOfBit.Down;
+    for (uint64_t bits = own.Bits; bits; bits &= bits - 1) {
+        const std::ptrdiff_t sq = squareOf[std::countr_zero(bits)];
+        AddPieceCaptures<S>(w, b, sq, b[sq], ply);
+    }
+    G.PiecesOnBoard = uint8_t(own.Pieces);
     G.GeneratedCount = uint8_t(w.Count % 256);
     captures = w.Captures;
     return int(w.Count);
@@ -240,24 +361,24 @@ inline int FindMoveByEntry(const uint8_t* from, const uint8_t* to, int first, in
     return -1;
 }
 
-// The same, eight entries a step while they lie in the list: a byte of (from ^ f) | (to ^ t) is
-// zero exactly at an entry that is the move, and the lowest such byte is the first entry.
+// The same, sixteen entries a step by SSE2 compares of both bytes; the entries past last that a
+// step reads (still inside the ply's list) are masked off, so the first match is the same.
 inline int FindMove(const uint8_t* from, const uint8_t* to, int first, int last, SquarePair m) {
-    constexpr uint64_t Ones = 0x0101010101010101ull, High = Ones * 0x80, Low7 = ~High;
+    const __m128i f = _mm_set1_epi8(char(m.From)), t = _mm_set1_epi8(char(m.To));
     int i = first;
-    for (; i + 7 <= last; i += 8) {
-        uint64_t f, t;
-        std::memcpy(&f, from + i, 8);
-        std::memcpy(&t, to + i, 8);
-        const uint64_t x = (f ^ (Ones * m.From)) | (t ^ (Ones * m.To));
-        const uint64_t zero = ~(((x & Low7) + Low7) | x) & High;
-        if (zero) {
-            const int found = i + (std::countr_zero(zero) >> 3);
+    for (; i <= last && i + 16 <= MoveListSize; i += 16) {
+        const __m128i fromHits =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), f);
+        const __m128i toHits = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i)), t);
+        unsigned hits = unsigned(_mm_movemask_epi8(_mm_and_si128(fromHits, toHits)));
+        if (last - i < 15) hits &= (2u << (last - i)) - 1;
+        if (hits) {
+            const int found = i + std::countr_zero(hits);
             assert(found == FindMoveByEntry(from, to, first, last, m));
             return found;
         }
     }
-    assert(FindMoveByEntry(from, to, first, i - 1, m) < 0);
+    assert(FindMoveByEntry(from, to, first, std::min(i - 1, last), m) < 0); // i may pass last
     return FindMoveByEntry(from, to, i, last, m);
 }
 
@@ -310,8 +431,8 @@ template <class S> struct Order {
             const int byEntry = CapturesForward(b, f, t, last);
 #endif
             captures = BringMarkedForward(from, to, last, *scanCaptures);
-            assert(captures == byEntry && std::memcmp(f, from, size_t(last) + 1) == 0 &&
-                   std::memcmp(t, to, size_t(last) + 1) == 0);
+            assert(captures == byEntry && std::memcmp(f, from, std::size_t(last) + 1) == 0 &&
+                   std::memcmp(t, to, std::size_t(last) + 1) == 0);
         } else {
             captures = CapturesForward(b, from, to, last);
         }
@@ -406,6 +527,13 @@ int ScanSideAMoves(uint8_t ply) {
 int ScanSideBMoves(uint8_t ply) {
     uint64_t captures;
     return Scan<SideB>(ply, captures);
+}
+
+int ScanSideACaptures(uint8_t ply, uint64_t& captures) {
+    return ScanCaptures<SideA>(ply, captures);
+}
+int ScanSideBCaptures(uint8_t ply, uint64_t& captures) {
+    return ScanCaptures<SideB>(ply, captures);
 }
 
 uint8_t OrderSideAMoveList(uint8_t ply, int last) {

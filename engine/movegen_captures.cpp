@@ -43,12 +43,17 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     const int margin1 = S::IsA ? bound - narrow : bound + narrow;
     const int margin2 = S::IsA ? bound - wide : bound + wide;
     const int score = Sr.BestScore[ply];
-    auto keepCapture = [&](uint8_t target) {
-        int v = score - PT.PieceValue[b[target]];
+    auto keepVictim = [&](uint8_t target, int victim) {
+        int v = score - victim;
         if (S::IsA) return v > margin1 || (target == square && v > margin2);
         return v < margin1 || (target == square && v < margin2);
     };
+    auto keepCapture = [&](uint8_t target) { return keepVictim(target, PT.PieceValue[b[target]]); };
     auto keep = [&](uint8_t target) { return enemies[b[target]] && keepCapture(target); };
+    auto value = [&](int i) { return PT.PieceValueTenth[b[from[i]]] + PT.PieceValue[b[to[i]]]; };
+    // The capture values of the kept entries, in the order they take at the front.
+    int values[MaxListMoves];
+    bool valued = false;
 
     // 2./3. The kept captures to the front, in the way the full list brings its captures forward;
     // with the captures' bits only the captures are valued (same places).
@@ -67,12 +72,19 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     };
     int kept;
     if (captures != nullptr && last < 64) {
+        // The kept captures keep their order at the front: each is valued here, its victim read once.
         uint64_t marked = 0;
+        int n = 0;
         for (uint64_t c = *captures; c; c &= c - 1) {
             const int i = std::countr_zero(c);
             assert(enemies[b[to[i]]]);
-            marked |= uint64_t(keepCapture(to[i])) << i;
+            const int victim = PT.PieceValue[b[to[i]]];
+            if (keepVictim(to[i], victim)) {
+                marked |= 1ull << i;
+                values[n++] = PT.PieceValueTenth[b[from[i]]] + victim;
+            }
         }
+        valued = true;
 #ifndef NDEBUG
         for (int i = 0; i <= last; ++i) assert(bool(*captures >> i & 1) == bool(enemies[b[to[i]]]));
         uint8_t f0[64], t0[64];
@@ -90,11 +102,13 @@ template <class S> uint8_t OrderCaptureList(uint8_t ply, uint8_t square, int las
     // 4. Sort by capture value (attacker a tenth, victim fully), count the good ones, and put the
     // captures onto the last move's square first among the others.
     if (kept > 1) {
-        auto value = [&](int i) { return PT.PieceValueTenth[b[from[i]]] + PT.PieceValue[b[to[i]]]; };
         auto before = [](int a, int c) { return S::IsA ? a < c : a > c; };
         // The values read once, travelling with their entries: the same compares.
-        int values[MaxListMoves];
-        for (int i = 0; i < kept; ++i) values[i] = value(i);
+        if (!valued)
+            for (int i = 0; i < kept; ++i) values[i] = value(i);
+#ifndef NDEBUG
+        for (int i = 0; i < kept; ++i) assert(values[i] == value(i));
+#endif
         for (int k = 0; k + 1 < kept; ++k) {
             int atK = values[k]; // the value at k, kept while it stays there
             for (int m = k + 1; m < kept; ++m) {

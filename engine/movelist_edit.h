@@ -1,5 +1,6 @@
 // In-place edits of one ply's move list (from and to travel, the promotion stays with the index).
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -26,19 +27,19 @@ inline void MoveEntryForward(uint8_t* from, uint8_t* to, int at, int dest) {
 // every entry does: each marked entry i, in order, changes place with the first unmarked entry j at
 // or behind the one last filled (j stops at last), when j comes before i. `flags` follows which
 // places hold marked entries, so no entry needs a look-up. Returns the number of marked entries.
+// (The places past last are never marked, so an open place past last stops j at last; place i
+// still holds its marked entry and place j is open, so one exchange of both bits follows them.)
 inline int BringMarkedForward(uint8_t* from, uint8_t* to, int last, uint64_t marked) {
-    const uint64_t inList = (2ull << last) - 1; // 0 - 1 for last 63
     uint64_t flags = marked;
     int count = 0, j = 0;
     while (marked) {
         const int i = std::countr_zero(marked);
         marked &= marked - 1;
         ++count;
-        const uint64_t open = ~flags & inList & (~0ull << j);
-        j = open ? std::countr_zero(open) : last;
+        j = std::min(std::countr_zero(~flags & (~0ull << j)), last); // 64 when none is open
         if (i > j) {
             ExchangeMoves(from, to, i, j);
-            flags = (flags | (1ull << j)) & ~(1ull << i);
+            flags ^= (1ull << j) | (1ull << i);
             ++j;
         }
     }

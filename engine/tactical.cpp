@@ -143,77 +143,8 @@ template <class S> uint8_t CapturesOnSquare(uint8_t s, uint8_t ply) {
 }
 
 template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
-    const uint8_t* b = G.SearchBoard;
-    uint8_t* from = G.MoveFrom[ply];
-    uint8_t* to = G.MoveTo[ply];
-    const uint8_t* enemies = S::Enemies();
-    const uint8_t* targets = S::Targets();
-    int n = 0;
-    uint64_t captures = 0; // bit i: entry i takes a piece (read while the list ends at entry 63)
-    auto add = [&](int f, int t) {
-        from[n] = uint8_t(f);
-        to[n] = uint8_t(t);
-        ++n;
-    };
-    auto addCapture = [&](int f, int t) {
-        captures |= 1ull << (n & 63);
-        add(f, t);
-    };
-    auto ray = [&](int f, int d) {
-        int t = f + d;
-        while (b[t] == EmptySquare) t += d;
-        if (targets[b[t]]) addCapture(f, t);
-    };
-    // Every occupied square counts into PiecesOnBoard; only the side's own pieces have moves.
-    const OwnRows rows = ReadOwnRows(b, S::Pawn);
-    auto scanRow = [&](int row) {
-        const int first = 21 + 10 * row;
-        uint64_t own = rows.Own[row];
-        while (own) {
-            const int sq = first + (std::countr_zero(own) >> 3);
-            own &= own - 1;
-            switch (b[sq]) {
-            case S::King:
-                for (int d : S::KingSteps)
-                    if (enemies[b[sq + d]]) addCapture(sq, sq + d);
-                break;
-            case S::Queen:
-                for (int d : S::BishopRays) ray(sq, d);
-                for (int d : S::RookRays) ray(sq, d);
-                break;
-            case S::Rook:
-                for (int d : S::RookRays) ray(sq, d);
-                break;
-            case S::Bishop:
-                for (int d : S::BishopRays) ray(sq, d);
-                break;
-            case S::Knight:
-                for (int d : S::KnightJumps)
-                    if (enemies[b[sq + d]]) addCapture(sq, sq + d);
-                break;
-            case S::Pawn: {
-                if (S::CanPush(sq) && b[sq + S::Forward] == EmptySquare) add(sq, sq + S::Forward);
-                if (enemies[b[sq + S::CaptureRight]]) addCapture(sq, sq + S::CaptureRight);
-                if (enemies[b[sq + S::CaptureLeft]]) addCapture(sq, sq + S::CaptureLeft);
-                if (sq >= S::EnPassantFirst && sq <= S::EnPassantFirst + 7) {
-                    int file = sq % 10 - 1;
-                    int ep = G.EnPassantFile[ply];
-                    if (ep == file - 1) add(sq, sq + S::EnPassantLow);
-                    if (ep == file + 1) add(sq, sq + S::EnPassantHigh);
-                }
-                break;
-            }
-            default: break;
-            }
-        }
-    };
-    if (S::IsA) {
-        for (int row = 0; row <= 7; ++row) scanRow(row);
-    } else {
-        for (int row = 7; row >= 0; --row) scanRow(row);
-    }
-    G.PiecesOnBoard = uint8_t(rows.Pieces);
-    G.GeneratedCount = uint8_t(n % 256);
+    uint64_t captures; // bit i: entry i takes a piece (read while the list ends at entry 63)
+    const int n = S::IsA ? ScanSideACaptures(ply, captures) : ScanSideBCaptures(ply, captures);
     if (n == 0) return NoMoves;
     return S::OrderCaptures(ply, square, n - 1, &captures);
 }

@@ -237,14 +237,18 @@ TEST(Movegen, ListStopsBeforeItsCapacity) {
 // Lists around 64 entries, with captures far down: the capture bits of the scan (up to 64 entries)
 // and the look-up of every target (longer lists) bring the same captures to the same places.
 TEST(Movegen, CaptureBitsOrderAsTheTargetLookUp) {
+    // The queens off the e-file: the side not to move stays out of check (set-up accepts them).
     const char* fens[] = {
-        "r3k2r/1b4b1/8/3QQ3/8/8/1B4B1/R3K2R w KQkq - 0 1",
+        "r3k2r/1b4b1/8/3Q1Q2/8/8/1B4B1/R3K2R w KQkq - 0 1",
         "n1n1k1n1/8/8/2Q2Q2/8/8/8/R3K2R w KQ - 0 1",
-        "rnbqkbnr/8/8/8/3QQ3/8/8/RNB1KBNR w KQkq - 0 1",
-        "r3k2r/1b4b1/8/3QQ3/8/8/1BP3B1/R3K2R w KQkq - 0 1",
-        "r3k2r/1b4b1/8/3QQ3/8/2p5/1BP3B1/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/8/8/8/3Q1Q2/8/8/RNB1KBNR w KQkq - 0 1",
+        "r3k2r/1b4b1/8/3Q1Q2/8/8/1BP3B1/R3K2R w KQkq - 0 1",
+        "r3k2r/1b4b1/8/3Q1Q2/8/2p5/1BP3B1/R3K2R w KQkq - 0 1",
         "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
+        "r3k2r/1b4b1/8/3Q4/8/8/1B4B1/R3K2R w KQkq - 0 1",
+        "r3k2r/1b4b1/8/3Q4/8/2p5/1BP3B1/R3K2R w KQkq - 0 1",
     };
+    StartFreshEngine();             // the piece tables, also when this test runs alone
     bool sizes[2] = {false, false}; // lists of up to 64 entries, longer lists
     for (const char* fen : fens) {
         for (bool turned : {false, true}) {
