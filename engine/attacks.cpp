@@ -10,76 +10,76 @@
 
 namespace {
 
-// First non-empty square from s along dir.
-inline uint8_t FirstPieceOnRay(int s, int dir) {
-    const uint8_t* b = G.SearchBoard;
-    s += dir;
-    while (b[s] == EmptySquare) s += dir;
-    return b[s];
+// First non-empty square along dir from the square at `at`. The attack tests read the board
+// through a pointer to their square: the neighbours are then plain offsets of one register.
+inline uint8_t FirstPieceOnRay(const uint8_t* at, int dir) {
+    at += dir;
+    while (*at == EmptySquare) at += dir;
+    return *at;
 }
 
 inline unsigned AttackSumB(int s) {
-    const uint8_t* b = G.SearchBoard;
+    const uint8_t* at = G.SearchBoard + s;
     const uint8_t* king = PT.IsPieceKind[KindKingB];
     const uint8_t* knight = PT.IsPieceKind[KindKnightB];
-    unsigned sum = king[b[s + 1]] + king[b[s - 10]] + king[b[s - 11]] + king[b[s - 9]] + king[b[s + 10]] +
-                   king[b[s - 1]] + PT.KingOrPawnB[b[s + 11]] + PT.KingOrPawnB[b[s + 9]];
-    sum += knight[b[s - 21]] + knight[b[s - 19]] + knight[b[s - 8]] + knight[b[s + 12]] + knight[b[s + 21]] +
-           knight[b[s + 19]] + knight[b[s + 8]] + knight[b[s - 12]];
-    sum += PT.QueenOrRookB[FirstPieceOnRay(s, -10)] + PT.QueenOrRookB[FirstPieceOnRay(s, 1)] +
-           PT.QueenOrRookB[FirstPieceOnRay(s, 10)] + PT.QueenOrRookB[FirstPieceOnRay(s, -1)];
-    sum += PT.QueenOrBishopB[FirstPieceOnRay(s, -11)] + PT.QueenOrBishopB[FirstPieceOnRay(s, -9)] +
-           PT.QueenOrBishopB[FirstPieceOnRay(s, 11)] + PT.QueenOrBishopB[FirstPieceOnRay(s, 9)];
+    unsigned sum = king[at[1]] + king[at[-10]] + king[at[-11]] + king[at[-9]] + king[at[10]] + king[at[-1]] +
+                   PT.KingOrPawnB[at[11]] + PT.KingOrPawnB[at[9]];
+    sum += knight[at[-21]] + knight[at[-19]] + knight[at[-8]] + knight[at[12]] + knight[at[21]] +
+           knight[at[19]] + knight[at[8]] + knight[at[-12]];
+    sum += PT.QueenOrRookB[FirstPieceOnRay(at, -10)] + PT.QueenOrRookB[FirstPieceOnRay(at, 1)] +
+           PT.QueenOrRookB[FirstPieceOnRay(at, 10)] + PT.QueenOrRookB[FirstPieceOnRay(at, -1)];
+    sum += PT.QueenOrBishopB[FirstPieceOnRay(at, -11)] + PT.QueenOrBishopB[FirstPieceOnRay(at, -9)] +
+           PT.QueenOrBishopB[FirstPieceOnRay(at, 11)] + PT.QueenOrBishopB[FirstPieceOnRay(at, 9)];
     return sum;
 }
 
 inline unsigned AttackSumA(int s) {
-    const uint8_t* b = G.SearchBoard;
+    const uint8_t* at = G.SearchBoard + s;
     const uint8_t* king = PT.IsPieceKind[KindKingA];
     const uint8_t* knight = PT.IsPieceKind[KindKnightA];
-    unsigned sum = king[b[s + 1]] + king[b[s - 10]] + king[b[s + 10]] + king[b[s - 1]] + king[b[s + 11]] +
-                   king[b[s + 9]] + PT.KingOrPawnA[b[s - 11]] + PT.KingOrPawnA[b[s - 9]];
-    sum += knight[b[s - 21]] + knight[b[s - 19]] + knight[b[s - 8]] + knight[b[s + 12]] + knight[b[s + 21]] +
-           knight[b[s + 19]] + knight[b[s + 8]] + knight[b[s - 12]];
-    sum += PT.QueenOrRookA[FirstPieceOnRay(s, -10)] + PT.QueenOrRookA[FirstPieceOnRay(s, 1)] +
-           PT.QueenOrRookA[FirstPieceOnRay(s, 10)] + PT.QueenOrRookA[FirstPieceOnRay(s, -1)];
-    sum += PT.QueenOrBishopA[FirstPieceOnRay(s, -11)] + PT.QueenOrBishopA[FirstPieceOnRay(s, -9)] +
-           PT.QueenOrBishopA[FirstPieceOnRay(s, 11)] + PT.QueenOrBishopA[FirstPieceOnRay(s, 9)];
+    unsigned sum = king[at[1]] + king[at[-10]] + king[at[10]] + king[at[-1]] + king[at[11]] + king[at[9]] +
+                   PT.KingOrPawnA[at[-11]] + PT.KingOrPawnA[at[-9]];
+    sum += knight[at[-21]] + knight[at[-19]] + knight[at[-8]] + knight[at[12]] + knight[at[21]] +
+           knight[at[19]] + knight[at[8]] + knight[at[-12]];
+    sum += PT.QueenOrRookA[FirstPieceOnRay(at, -10)] + PT.QueenOrRookA[FirstPieceOnRay(at, 1)] +
+           PT.QueenOrRookA[FirstPieceOnRay(at, 10)] + PT.QueenOrRookA[FirstPieceOnRay(at, -1)];
+    sum += PT.QueenOrBishopA[FirstPieceOnRay(at, -11)] + PT.QueenOrBishopA[FirstPieceOnRay(at, -9)] +
+           PT.QueenOrBishopA[FirstPieceOnRay(at, 11)] + PT.QueenOrBishopA[FirstPieceOnRay(at, 9)];
     return sum;
 }
 
 // The same terms as AttackSumB / AttackSumA, stopping at the first attacker: none of the terms is
 // negative and their sum stays below 256, so "sum != 0" is "some term != 0".
 inline bool AnyAttackB(int s) {
-    const uint8_t* b = G.SearchBoard;
+    const uint8_t* at = G.SearchBoard + s;
     const uint8_t* king = PT.IsPieceKind[KindKingB];
     const uint8_t* knight = PT.IsPieceKind[KindKnightB];
-    if (king[b[s + 1]] | king[b[s - 10]] | king[b[s - 11]] | king[b[s - 9]] | king[b[s + 10]] |
-        king[b[s - 1]] | PT.KingOrPawnB[b[s + 11]] | PT.KingOrPawnB[b[s + 9]])
+    if (king[at[1]] | king[at[-10]] | king[at[-11]] | king[at[-9]] | king[at[10]] | king[at[-1]] |
+        PT.KingOrPawnB[at[11]] | PT.KingOrPawnB[at[9]])
         return true;
-    if (knight[b[s - 21]] | knight[b[s - 19]] | knight[b[s - 8]] | knight[b[s + 12]] | knight[b[s + 21]] |
-        knight[b[s + 19]] | knight[b[s + 8]] | knight[b[s - 12]])
+    if (knight[at[-21]] | knight[at[-19]] | knight[at[-8]] | knight[at[12]] | knight[at[21]] |
+        knight[at[19]] | knight[at[8]] | knight[at[-12]])
         return true;
-    return PT.QueenOrRookB[FirstPieceOnRay(s, -10)] | PT.QueenOrRookB[FirstPieceOnRay(s, 1)] |
-           PT.QueenOrRookB[FirstPieceOnRay(s, 10)] | PT.QueenOrRookB[FirstPieceOnRay(s, -1)] |
-           PT.QueenOrBishopB[FirstPieceOnRay(s, -11)] | PT.QueenOrBishopB[FirstPieceOnRay(s, -9)] |
-           PT.QueenOrBishopB[FirstPieceOnRay(s, 11)] | PT.QueenOrBishopB[FirstPieceOnRay(s, 9)];
+    return PT.QueenOrRookB[FirstPieceOnRay(at, -10)] | PT.QueenOrRookB[FirstPieceOnRay(at, 1)] |
+           PT.QueenOrRookB[FirstPieceOnRay(at, 10)] | PT.QueenOrRookB[FirstPieceOnRay(at, -1)] |
+           PT.QueenOrBishopB[FirstPieceOnRay(at, -11)] | PT.QueenOrBishopB[FirstPieceOnRay(at, -9)] |
+           PT.QueenOrBishopB[FirstPieceOnRay(at, 11)] | PT.QueenOrBishopB[FirstPieceOnRay(at, 9)];
 }
 
 inline bool AnyAttackA(int s) {
-    const uint8_t* b = G.SearchBoard;
+    const uint8_t* at = G.SearchBoard + s;
     const uint8_t* king = PT.IsPieceKind[KindKingA];
     const uint8_t* knight = PT.IsPieceKind[KindKnightA];
-    if (king[b[s + 1]] | king[b[s - 10]] | king[b[s + 10]] | king[b[s - 1]] | king[b[s + 11]] |
-        king[b[s + 9]] | PT.KingOrPawnA[b[s - 11]] | PT.KingOrPawnA[b[s - 9]])
+    if (king[at[1]] | king[at[-10]] | king[at[10]] | king[at[-1]] | king[at[11]] | king[at[9]] |
+        PT.KingOrPawnA[at[-11]] | PT.KingOrPawnA[at[-9]])
         return true;
-    if (knight[b[s - 21]] | knight[b[s - 19]] | knight[b[s - 8]] | knight[b[s + 12]] | knight[b[s + 21]] |
-        knight[b[s + 19]] | knight[b[s + 8]] | knight[b[s - 12]])
+    if (knight[at[-21]] | knight[at[-19]] | knight[at[-8]] | knight[at[12]] | knight[at[21]] |
+        knight[at[19]] | knight[at[8]] | knight[at[-12]])
         return true;
-    return PT.QueenOrRookA[FirstPieceOnRay(s, -10)] | PT.QueenOrRookA[FirstPieceOnRay(s, 1)] |
-           PT.QueenOrRookA[FirstPieceOnRay(s, 10)] | PT.QueenOrRookA[FirstPieceOnRay(s, -1)] |
-           PT.QueenOrBishopA[FirstPieceOnRay(s, -11)] | PT.QueenOrBishopA[FirstPieceOnRay(s, -9)] |
-           PT.QueenOrBishopA[FirstPieceOnRay(s, 11)] | PT.QueenOrBishopA[FirstPieceOnRay(s, 9)];
+    return PT.QueenOrRookA[FirstPieceOnRay(at, -10)] | PT.QueenOrRookA[FirstPieceOnRay(at, 1)] |
+           PT.QueenOrRookA[FirstPieceOnRay(at, 10)] | PT.QueenOrRookA[FirstPieceOnRay(at, -1)] |
+           PT.QueenOrBishopA[FirstPieceOnRay(at, -11)] | PT.QueenOrBishopA[FirstPieceOnRay(at, -9)] |
+           PT.QueenOrBishopA[FirstPieceOnRay(at, 11)] | PT.QueenOrBishopA[FirstPieceOnRay(at, 9)];
 }
 
 // Last square from 21 to 98 that holds `code`, or 0. The king test runs after every make: with SSE2
