@@ -42,13 +42,14 @@ struct TacticsA {
     static const uint8_t* Enemies() { return PT.IsSideBPiece; }
     static bool CanPush(int from) { return from > 80; }
     static uint8_t Generate(uint8_t ply, uint8_t square) { return GenerateSideAMoves(ply, square); }
-    static uint8_t GivesCheck(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply]); }
+    // Only whether the count on the king is 0 matters: the first attacker answers.
+    static bool GivesCheck(uint8_t ply) { return IsAttackedBySideA(G.KingSquareB[ply]); }
     static uint8_t EnemyKing(uint8_t ply) { return G.KingSquareB[ply]; }
     static uint8_t RayTerm(uint8_t s, int dir) { return RayAttackBySideA(s, dir); }
     static uint8_t StepTerm(uint8_t s, uint8_t from, uint8_t piece) {
         return StepAttackBySideA(s, from, piece);
     }
-    static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply + 1]); }
+    static bool LeavesOwnKingAttacked(uint8_t ply) { return IsAttackedBySideB(G.KingSquareA[ply + 1]); }
     static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
         return OrderSideACaptureList(ply, square, last, captures);
     }
@@ -78,13 +79,13 @@ struct TacticsB {
     static const uint8_t* Enemies() { return PT.IsSideAPiece; }
     static bool CanPush(int from) { return from < 39; }
     static uint8_t Generate(uint8_t ply, uint8_t square) { return GenerateSideBMoves(ply, square); }
-    static uint8_t GivesCheck(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply]); }
+    static bool GivesCheck(uint8_t ply) { return IsAttackedBySideB(G.KingSquareA[ply]); }
     static uint8_t EnemyKing(uint8_t ply) { return G.KingSquareA[ply]; }
     static uint8_t RayTerm(uint8_t s, int dir) { return RayAttackBySideB(s, dir); }
     static uint8_t StepTerm(uint8_t s, uint8_t from, uint8_t piece) {
         return StepAttackBySideB(s, from, piece);
     }
-    static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply + 1]); }
+    static bool LeavesOwnKingAttacked(uint8_t ply) { return IsAttackedBySideA(G.KingSquareB[ply + 1]); }
     static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
         return OrderSideBCaptureList(ply, square, last, captures);
     }
@@ -97,6 +98,7 @@ constexpr int SquareRookRays[4] = {-10, 1, 10, -1};
 
 template <class S> uint8_t CapturesOnSquare(uint8_t s, uint8_t ply) {
     const uint8_t* b = G.SearchBoard;
+    const uint8_t* at = b + s; // the neighbours as offsets of one register
     uint8_t* from = G.MoveFrom[ply];
     uint8_t* to = G.MoveTo[ply];
     int n = 0;
@@ -107,20 +109,20 @@ template <class S> uint8_t CapturesOnSquare(uint8_t s, uint8_t ply) {
     };
     const uint8_t* kingOrPawn = S::KingOrPawn();
     for (int d : S::PawnSources)
-        if (kingOrPawn[b[s + d]]) add(s + d);
+        if (kingOrPawn[at[d]]) add(s + d);
     const uint8_t* knight = S::KnightKind();
     for (int d : SquareKnightSources)
-        if (knight[b[s + d]]) add(s + d);
+        if (knight[at[d]]) add(s + d);
     auto ray = [&](int d, const uint8_t* kind) {
-        int sq = s + d;
-        while (b[sq] == EmptySquare) sq += d;
-        if (kind[b[sq]]) add(sq);
+        const uint8_t* on = at + d;
+        while (*on == EmptySquare) on += d;
+        if (kind[*on]) add(int(on - b));
     };
     for (int d : SquareBishopRays) ray(d, S::QueenOrBishop());
     for (int d : SquareRookRays) ray(d, S::QueenOrRook());
     const uint8_t* king = S::KingKind();
     for (int d : S::KingSources)
-        if (king[b[s + d]]) add(s + d);
+        if (king[at[d]]) add(s + d);
     if (n == 0) return NoMoves;
 
     uint8_t* promotion = G.MovePromotion[ply];
@@ -142,6 +144,51 @@ template <class S> uint8_t CapturesOnSquare(uint8_t s, uint8_t ply) {
     return uint8_t(n - 1);
 }
 
+// The capture generator's rays by bit: bit 8 * row + file stands for square 21 + 10 * row + file.
+// Along a step the bits of the squares grow with the step's sign, so the first piece on a ray is
+// the lowest (step > 0) or highest (step < 0) occupied bit of the ray's mask.
+struct RayBitTable {
+    uint64_t Mask[23][64]; // by step + 11
+};
+
+constexpr RayBitTable MakeRayBitTable() {
+    RayBitTable t{};
+    const int dirs[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+    for (int bit = 0; bit < 64; ++bit)
+        for (int d : dirs) {
+            uint64_t mask = 0;
+            for (int s = 21 + 10 * (bit >> 3) + (bit & 7) + d; IsPlayingSquare(s); s += d)
+                mask |= 1ull << (8 * ((s - 21) / 10) + (s - 21) % 10);
+            t.Mask[d + 11][bit] = mask;
+        }
+    return t;
+}
+
+inline constexpr RayBitTable RayBits = MakeRayBitTable();
+
+// One bit a square for the non-empty playing squares, row by row (a row's NonEmptyBytes gathered
+// by one multiply into its top byte).
+inline uint64_t OccupiedBits(const uint8_t* b) {
+    uint64_t occupied = 0;
+    for (int row = 0; row <= 7; ++row) {
+        const uint64_t marked = NonEmptyBytes(b + 21 + 10 * row) >> 7;
+        occupied |= ((marked * 0x0102040810204080ull) >> 56) << (8 * row);
+    }
+#ifndef NDEBUG
+    for (int bit = 0; bit < 64; ++bit)
+        assert(bool(occupied >> bit & 1) == (b[21 + 10 * (bit >> 3) + (bit & 7)] != EmptySquare));
+#endif
+    return occupied;
+}
+
+// The first non-empty square from the square of `bit` along d, the border's 0 when none.
+inline int FirstOccupiedAlong(uint64_t occupied, int bit, int d) {
+    const uint64_t on = occupied & RayBits.Mask[d + 11][bit];
+    if (on == 0) return 0;
+    const int first = d > 0 ? std::countr_zero(on) : 63 - std::countl_zero(on);
+    return 21 + 10 * (first >> 3) + (first & 7);
+}
+
 template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
     const uint8_t* b = G.SearchBoard;
     uint8_t* from = G.MoveFrom[ply];
@@ -159,10 +206,17 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
         captures |= 1ull << (n & 63);
         add(f, t);
     };
-    auto ray = [&](int f, int d) {
-        int t = f + d;
-        while (b[t] == EmptySquare) t += d;
-        if (targets[b[t]]) addCapture(f, t);
+    // The same square as the walk along the ray: a ray without a piece ends on the border, never a
+    // target.
+    const uint64_t occupied = OccupiedBits(b);
+    auto ray = [&](int f, int bit, int d) {
+        const int t = FirstOccupiedAlong(occupied, bit, d);
+#ifndef NDEBUG
+        int walked = f + d;
+        while (b[walked] == EmptySquare) walked += d;
+        assert(t == 0 ? b[walked] == BorderSquare : t == walked);
+#endif
+        if (t != 0 && targets[b[t]]) addCapture(f, t);
     };
     // Every occupied square counts into PiecesOnBoard; only the side's own pieces have moves.
     const OwnRows rows = ReadOwnRows(b, S::Pawn);
@@ -170,36 +224,38 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
         const int first = 21 + 10 * row;
         uint64_t own = rows.Own[row];
         while (own) {
-            const int sq = first + (std::countr_zero(own) >> 3);
+            const int file = std::countr_zero(own) >> 3;
+            const int sq = first + file, bit = 8 * row + file;
+            const uint8_t* at = b + sq; // the neighbours as offsets of one register
             own &= own - 1;
-            switch (b[sq]) {
+            switch (*at) {
             case S::King:
                 for (int d : S::KingSteps)
-                    if (enemies[b[sq + d]]) addCapture(sq, sq + d);
+                    if (enemies[at[d]]) addCapture(sq, sq + d);
                 break;
             case S::Queen:
-                for (int d : S::BishopRays) ray(sq, d);
-                for (int d : S::RookRays) ray(sq, d);
+                for (int d : S::BishopRays) ray(sq, bit, d);
+                for (int d : S::RookRays) ray(sq, bit, d);
                 break;
             case S::Rook:
-                for (int d : S::RookRays) ray(sq, d);
+                for (int d : S::RookRays) ray(sq, bit, d);
                 break;
             case S::Bishop:
-                for (int d : S::BishopRays) ray(sq, d);
+                for (int d : S::BishopRays) ray(sq, bit, d);
                 break;
             case S::Knight:
                 for (int d : S::KnightJumps)
-                    if (enemies[b[sq + d]]) addCapture(sq, sq + d);
+                    if (enemies[at[d]]) addCapture(sq, sq + d);
                 break;
             case S::Pawn: {
-                if (S::CanPush(sq) && b[sq + S::Forward] == EmptySquare) add(sq, sq + S::Forward);
-                if (enemies[b[sq + S::CaptureRight]]) addCapture(sq, sq + S::CaptureRight);
-                if (enemies[b[sq + S::CaptureLeft]]) addCapture(sq, sq + S::CaptureLeft);
+                if (S::CanPush(sq) && at[S::Forward] == EmptySquare) add(sq, sq + S::Forward);
+                if (enemies[at[S::CaptureRight]]) addCapture(sq, sq + S::CaptureRight);
+                if (enemies[at[S::CaptureLeft]]) addCapture(sq, sq + S::CaptureLeft);
                 if (sq >= S::EnPassantFirst && sq <= S::EnPassantFirst + 7) {
-                    int file = sq % 10 - 1;
+                    const int pawnFile = sq % 10 - 1;
                     int ep = G.EnPassantFile[ply];
-                    if (ep == file - 1) add(sq, sq + S::EnPassantLow);
-                    if (ep == file + 1) add(sq, sq + S::EnPassantHigh);
+                    if (ep == pawnFile - 1) add(sq, sq + S::EnPassantLow);
+                    if (ep == pawnFile + 1) add(sq, sq + S::EnPassantHigh);
                 }
                 break;
             }
@@ -247,6 +303,19 @@ enum CheckMark : uint8_t {
 constexpr uint8_t MoverMarks[6] = {
     PawnMark | CarefulMark, KnightMark, DiagonalMark, StraightMark, DiagonalMark | StraightMark,
     KingMark | CarefulMark};
+
+// The same by piece code of either side, so the quiet loop reads it without a subtraction.
+struct MoverMarkTable {
+    uint8_t OfCode[256];
+};
+
+constexpr MoverMarkTable MakeMoverMarkTable() {
+    MoverMarkTable t{};
+    for (int k = 0; k < 6; ++k) t.OfCode[PawnA + k] = t.OfCode[PawnB + k] = MoverMarks[k];
+    return t;
+}
+
+inline constexpr MoverMarkTable MoverMarksOf = MakeMoverMarkTable();
 
 struct KingLines {
     uint8_t First[23];
@@ -320,9 +389,25 @@ bool PlainMoveGivesCheck(const KingLines& lines, uint8_t king, uint8_t piece, ui
 // The full test: the move made, the count on the enemy king, the move taken back.
 template <class S> bool MadeMoveGivesCheck(uint8_t index, uint8_t ply) {
     MakeMove(index, ply);
-    const bool check = S::GivesCheck(ply) != 0;
+    const bool check = S::GivesCheck(ply);
     UnmakeMove(index, ply);
     return check;
+}
+
+// The first entry from i to k that SurelyQuiet does not clear, k + 1 when it clears them all.
+template <class S>
+int SkipSurelyQuiet(const KingLines& lines, const uint8_t* from, const uint8_t* to, int i, int k) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t* marks = lines.Marks;
+    for (; i <= k; ++i) {
+        const uint8_t f = from[i];
+        if ((marks[to[i]] & MoverMarksOf.OfCode[b[f]]) | (marks[f] & UncoveringMark)) break;
+        assert(SurelyQuiet<S>(lines, b[f], f, to[i]));
+        assert(IsPlainMove<S>(b[f], f, to[i]));
+        assert(!MadeMoveGivesCheck<S>(uint8_t(i), G.Ply));
+    }
+    assert(i > k || !SurelyQuiet<S>(lines, b[from[i]], from[i], to[i]));
+    return i;
 }
 
 template <class S> void Checks(uint8_t mode) {
@@ -339,18 +424,14 @@ template <class S> void Checks(uint8_t mode) {
     uint8_t* from = G.MoveFrom[p];
     uint8_t* to = G.MoveTo[p];
     const uint8_t king = S::EnemyKing(p);
-    const bool unattacked = S::GivesCheck(p) == 0;
+    const bool unattacked = !S::GivesCheck(p);
     KingLines lines;
     if (unattacked) ReadKingLines<S>(king, p, mode, lines);
     const int firstTried = last + 1;
     for (int i = firstTried; i <= k; ++i) {
         if (unattacked) {
             // The moves that the marks clear stay out without a closer look.
-            while (i <= k && SurelyQuiet<S>(lines, G.SearchBoard[from[i]], from[i], to[i])) {
-                assert(IsPlainMove<S>(G.SearchBoard[from[i]], from[i], to[i]));
-                assert(!MadeMoveGivesCheck<S>(uint8_t(i), p));
-                ++i;
-            }
+            i = SkipSurelyQuiet<S>(lines, from, to, i, k);
             if (i > k) break;
         }
         const uint8_t f = from[i], t = to[i];
@@ -362,7 +443,7 @@ template <class S> void Checks(uint8_t mode) {
             promotionStep = piece == S::Pawn; // a plain move puts its own piece on the target
         } else {
             MakeMove(uint8_t(i), p);
-            stays = S::GivesCheck(p) != 0;
+            stays = S::GivesCheck(p);
             promotionStep = G.SearchBoard[t] == S::Pawn;
             UnmakeMove(uint8_t(i), p);
         }
@@ -404,7 +485,7 @@ template <class S> uint8_t CountLegal() {
     uint8_t n = 0;
     for (int i = 0; i <= last && n < 2; ++i) {
         MakeMove(uint8_t(i), p);
-        if (S::LeavesOwnKingAttacked(p) == 0) ++n;
+        if (!S::LeavesOwnKingAttacked(p)) ++n;
         UnmakeMove(uint8_t(i), p);
     }
     return n;
