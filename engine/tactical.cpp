@@ -323,32 +323,38 @@ struct KingLines {
     uint8_t Marks[128];
 };
 
-template <class S> void ReadKingLines(uint8_t king, uint8_t ply, uint8_t mode, KingLines& lines) {
+// One of the king's lines along d; `mark` and `kind` are the line's (straight or diagonal).
+template <class S>
+inline void ReadKingLine(int king, int d, uint8_t mark, const uint8_t* kind, KingLines& lines) {
     const uint8_t* b = G.SearchBoard;
     uint8_t* marks = lines.Marks;
-    std::memset(marks, 0, sizeof lines.Marks);
-    for (int d : S::KingSteps) {
-        const uint8_t mark = IsStraightStep(d) ? StraightMark : DiagonalMark;
-        int s = king + d;
-        while (b[s] == EmptySquare) {
-            marks[s] |= mark;
-            s += d;
-        }
-        lines.First[d + 11] = uint8_t(s);
-        bool uncovers = false;
-        if (b[s] != BorderSquare) {
-            marks[s] |= mark;
-            if (S::Targets()[b[s]] == 0) {
-                int behind = s + d;
-                while (b[behind] == EmptySquare) behind += d;
-                const uint8_t* kind = IsStraightStep(d) ? S::QueenOrRook() : S::QueenOrBishop();
-                uncovers = kind[b[behind]] != 0;
-                if (uncovers) marks[s] |= UncoveringMark;
-            }
-        }
-        lines.Uncovers[d + 11] = uncovers;
-        marks[king + d] |= KingMark;
+    int s = king + d;
+    while (b[s] == EmptySquare) {
+        marks[s] |= mark;
+        s += d;
     }
+    lines.First[d + 11] = uint8_t(s);
+    bool uncovers = false;
+    if (b[s] != BorderSquare) {
+        marks[s] |= mark;
+        if (S::Targets()[b[s]] == 0) {
+            int behind = s + d;
+            while (b[behind] == EmptySquare) behind += d;
+            uncovers = kind[b[behind]] != 0;
+            if (uncovers) marks[s] |= UncoveringMark;
+        }
+    }
+    lines.Uncovers[d + 11] = uncovers;
+    marks[king + d] |= KingMark;
+}
+
+template <class S> void ReadKingLines(uint8_t king, uint8_t ply, uint8_t mode, KingLines& lines) {
+    uint8_t* marks = lines.Marks;
+    std::memset(marks, 0, sizeof lines.Marks);
+    // The lines one by one (the marks are or-ed, so their order does not matter), each with its
+    // kind known.
+    for (int d : S::RookRays) ReadKingLine<S>(king, d, StraightMark, S::QueenOrRook(), lines);
+    for (int d : S::BishopRays) ReadKingLine<S>(king, d, DiagonalMark, S::QueenOrBishop(), lines);
     for (int d : SquareKnightSources) marks[king + d] |= KnightMark;
     for (int d : S::PawnSources) marks[king + d] |= PawnMark;
     // Promotions, castling targets, the en-passant target and the steps onto the seventh row that
