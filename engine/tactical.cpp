@@ -320,6 +320,7 @@ inline constexpr MoverMarkTable MoverMarksOf = MakeMoverMarkTable();
 struct KingLines {
     uint8_t First[23];
     bool Uncovers[23];
+    bool AnyUncovers; // some line has an Uncovering mark (seldom)
     uint8_t Marks[128];
 };
 
@@ -341,7 +342,10 @@ inline void ReadKingLine(int king, int d, uint8_t mark, const uint8_t* kind, Kin
             int behind = s + d;
             while (b[behind] == EmptySquare) behind += d;
             uncovers = kind[b[behind]] != 0;
-            if (uncovers) marks[s] |= UncoveringMark;
+            if (uncovers) {
+                marks[s] |= UncoveringMark;
+                lines.AnyUncovers = true;
+            }
         }
     }
     lines.Uncovers[d + 11] = uncovers;
@@ -351,6 +355,7 @@ inline void ReadKingLine(int king, int d, uint8_t mark, const uint8_t* kind, Kin
 template <class S> void ReadKingLines(uint8_t king, uint8_t ply, uint8_t mode, KingLines& lines) {
     uint8_t* marks = lines.Marks;
     std::memset(marks, 0, sizeof lines.Marks);
+    lines.AnyUncovers = false;
     // The lines one by one (the marks are or-ed, so their order does not matter), each with its
     // kind known.
     for (int d : S::RookRays) ReadKingLine<S>(king, d, StraightMark, S::QueenOrRook(), lines);
@@ -405,6 +410,16 @@ template <class S>
 int SkipSurelyQuiet(const KingLines& lines, const uint8_t* from, const uint8_t* to, int i, int k) {
     const uint8_t* b = G.SearchBoard;
     const uint8_t* marks = lines.Marks;
+    // Without an Uncovering mark on the board only the targets' marks count.
+    if (!lines.AnyUncovers) {
+        for (; i <= k; ++i) {
+            const uint8_t f = from[i];
+            if (marks[to[i]] & MoverMarksOf.OfCode[b[f]]) break;
+            assert(SurelyQuiet<S>(lines, b[f], f, to[i]));
+            assert(IsPlainMove<S>(b[f], f, to[i]));
+            assert(!MadeMoveGivesCheck<S>(uint8_t(i), G.Ply));
+        }
+    }
     for (; i <= k; ++i) {
         const uint8_t f = from[i];
         if ((marks[to[i]] & MoverMarksOf.OfCode[b[f]]) | (marks[f] & UncoveringMark)) break;
