@@ -228,7 +228,21 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
             const int sq = first + file, bit = 8 * row + file;
             const uint8_t* at = b + sq; // the neighbours as offsets of one register
             own &= own - 1;
-            switch (*at) {
+            const uint8_t piece = *at;
+            if (piece == S::Pawn) {
+                // The side's most frequent piece, ahead of the switch.
+                if (S::CanPush(sq) && at[S::Forward] == EmptySquare) add(sq, sq + S::Forward);
+                if (enemies[at[S::CaptureRight]]) addCapture(sq, sq + S::CaptureRight);
+                if (enemies[at[S::CaptureLeft]]) addCapture(sq, sq + S::CaptureLeft);
+                if (sq >= S::EnPassantFirst && sq <= S::EnPassantFirst + 7) {
+                    const int pawnFile = sq % 10 - 1;
+                    int ep = G.EnPassantFile[ply];
+                    if (ep == pawnFile - 1) add(sq, sq + S::EnPassantLow);
+                    if (ep == pawnFile + 1) add(sq, sq + S::EnPassantHigh);
+                }
+                continue;
+            }
+            switch (piece) {
             case S::King:
                 for (int d : S::KingSteps)
                     if (enemies[at[d]]) addCapture(sq, sq + d);
@@ -247,18 +261,6 @@ template <class S> uint8_t Captures(uint8_t ply, uint8_t square) {
                 for (int d : S::KnightJumps)
                     if (enemies[at[d]]) addCapture(sq, sq + d);
                 break;
-            case S::Pawn: {
-                if (S::CanPush(sq) && at[S::Forward] == EmptySquare) add(sq, sq + S::Forward);
-                if (enemies[at[S::CaptureRight]]) addCapture(sq, sq + S::CaptureRight);
-                if (enemies[at[S::CaptureLeft]]) addCapture(sq, sq + S::CaptureLeft);
-                if (sq >= S::EnPassantFirst && sq <= S::EnPassantFirst + 7) {
-                    const int pawnFile = sq % 10 - 1;
-                    int ep = G.EnPassantFile[ply];
-                    if (ep == pawnFile - 1) add(sq, sq + S::EnPassantLow);
-                    if (ep == pawnFile + 1) add(sq, sq + S::EnPassantHigh);
-                }
-                break;
-            }
             default: break;
             }
         }
