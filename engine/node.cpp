@@ -99,8 +99,10 @@ inline bool OnlyFromLineOpens(uint8_t q, uint8_t index) {
     const uint8_t from = G.MoveFrom[q][index], to = G.MoveTo[q][index];
     const uint8_t piece = b[from];
     if (piece == KingA || piece == KingB) return false;
-    // The make takes any diagonal pawn step onto an empty square as en passant.
-    if ((piece == PawnA || piece == PawnB) && b[to] == EmptySquare && from % 10 != to % 10) return false;
+    // The make takes any diagonal pawn step onto an empty square as en passant; a pawn's step is
+    // diagonal exactly when it is odd.
+    assert((piece != PawnA && piece != PawnB) || ((to - from) & 1) == (from % 10 != to % 10));
+    if ((piece == PawnA || piece == PawnB) && ((to - from) & 1) != 0 && b[to] == EmptySquare) return false;
     return IsMoverKingSafe(q);
 }
 
