@@ -63,14 +63,35 @@ constexpr bool IsStraightStep(int dir) {
     return dir == 1 || dir == -1 || dir == 10 || dir == -10;
 }
 
+// By step + 11 and piece code: a slider of the step's kind (queen or rook on the straight steps,
+// queen or bishop on the diagonal ones), as the QueenOr tables give it.
+struct RaySliderTable {
+    uint8_t Of[23][256];
+};
+
+constexpr RaySliderTable MakeRaySliderTable(uint8_t pawn) {
+    RaySliderTable t{};
+    const int bishop = pawn + 2, rook = pawn + 3, queen = pawn + 4;
+    for (int d : {1, -1, 10, -10}) t.Of[d + 11][rook] = t.Of[d + 11][queen] = 1;
+    for (int d : {9, -9, 11, -11}) t.Of[d + 11][bishop] = t.Of[d + 11][queen] = 1;
+    return t;
+}
+
+inline constexpr RaySliderTable RaySlidersA = MakeRaySliderTable(PawnA),
+                                RaySlidersB = MakeRaySliderTable(PawnB);
+
 inline uint8_t RayAttackBySideB(uint8_t square, int dir) {
     const uint8_t first = FirstPieceAlong(square, dir);
-    return IsStraightStep(dir) ? PT.QueenOrRookB[first] : PT.QueenOrBishopB[first];
+    assert(RaySlidersB.Of[dir + 11][first] ==
+           (IsStraightStep(dir) ? PT.QueenOrRookB[first] : PT.QueenOrBishopB[first]));
+    return RaySlidersB.Of[dir + 11][first];
 }
 
 inline uint8_t RayAttackBySideA(uint8_t square, int dir) {
     const uint8_t first = FirstPieceAlong(square, dir);
-    return IsStraightStep(dir) ? PT.QueenOrRookA[first] : PT.QueenOrBishopA[first];
+    assert(RaySlidersA.Of[dir + 11][first] ==
+           (IsStraightStep(dir) ? PT.QueenOrRookA[first] : PT.QueenOrBishopA[first]));
+    return RaySlidersA.Of[dir + 11][first];
 }
 
 // The step terms by table: the kind of step from - square (by difference + 21: none, king step,
