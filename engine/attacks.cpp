@@ -164,17 +164,31 @@ inline unsigned AttackSumA(int s) {
     return sum;
 }
 
-// Some attacker: none of the terms is negative and their sum stays below 256.
+// Some attacker: none of the terms is negative and their sum stays below 256, so the test stops
+// at the first line (or the knights) with a term.
 inline bool AnyAttackB(int s) {
     const uint8_t* at = G.SearchBoard + s;
-    const bool any = KnightTermsB(at) != 0 || LineTermsB(at) != 0;
+    const NextToTable& n = NextToB;
+    const bool any =
+        LineTerm(at, -10, n.Straight, PT.QueenOrRookB) || LineTerm(at, 1, n.Straight, PT.QueenOrRookB) ||
+        LineTerm(at, 10, n.Straight, PT.QueenOrRookB) || LineTerm(at, -1, n.Straight, PT.QueenOrRookB) ||
+        LineTerm(at, -11, n.Diagonal, PT.QueenOrBishopB) || LineTerm(at, -9, n.Diagonal, PT.QueenOrBishopB) ||
+        LineTerm(at, 11, n.PawnDiagonal, PT.QueenOrBishopB) ||
+        LineTerm(at, 9, n.PawnDiagonal, PT.QueenOrBishopB) || KnightTermsB(at) != 0;
     assert(any == AnyAttackByTermsB(s));
     return any;
 }
 
 inline bool AnyAttackA(int s) {
     const uint8_t* at = G.SearchBoard + s;
-    const bool any = KnightTermsA(at) != 0 || LineTermsA(at) != 0;
+    const NextToTable& n = NextToA;
+    const bool any =
+        LineTerm(at, -10, n.Straight, PT.QueenOrRookA) || LineTerm(at, 1, n.Straight, PT.QueenOrRookA) ||
+        LineTerm(at, 10, n.Straight, PT.QueenOrRookA) || LineTerm(at, -1, n.Straight, PT.QueenOrRookA) ||
+        LineTerm(at, -11, n.PawnDiagonal, PT.QueenOrBishopA) ||
+        LineTerm(at, -9, n.PawnDiagonal, PT.QueenOrBishopA) ||
+        LineTerm(at, 11, n.Diagonal, PT.QueenOrBishopA) || LineTerm(at, 9, n.Diagonal, PT.QueenOrBishopA) ||
+        KnightTermsA(at) != 0;
     assert(any == AnyAttackByTermsA(s));
     return any;
 }
