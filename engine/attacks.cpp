@@ -1,5 +1,6 @@
 #include "engine/attacks.h"
 
+#include <cassert>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,76 +11,186 @@
 
 namespace {
 
-// First non-empty square from s along dir.
-inline uint8_t FirstPieceOnRay(int s, int dir) {
-    const uint8_t* b = G.SearchBoard;
-    s += dir;
-    while (b[s] == EmptySquare) s += dir;
-    return b[s];
+// First non-empty square along dir from the square at `at`. The attack tests read the board
+// through a pointer to their square: the neighbours are then plain offsets of one register.
+inline uint8_t FirstPieceOnRay(const uint8_t* at, int dir) {
+    at += dir;
+    while (*at == EmptySquare) at += dir;
+    return *at;
 }
 
-inline unsigned AttackSumB(int s) {
-    const uint8_t* b = G.SearchBoard;
+#ifndef NDEBUG
+// The attack terms one by one: the neighbour and knight squares, then the rays.
+inline unsigned AttackSumByTermsB(int s) {
+    const uint8_t* at = G.SearchBoard + s;
     const uint8_t* king = PT.IsPieceKind[KindKingB];
     const uint8_t* knight = PT.IsPieceKind[KindKnightB];
-    unsigned sum = king[b[s + 1]] + king[b[s - 10]] + king[b[s - 11]] + king[b[s - 9]] + king[b[s + 10]] +
-                   king[b[s - 1]] + PT.KingOrPawnB[b[s + 11]] + PT.KingOrPawnB[b[s + 9]];
-    sum += knight[b[s - 21]] + knight[b[s - 19]] + knight[b[s - 8]] + knight[b[s + 12]] + knight[b[s + 21]] +
-           knight[b[s + 19]] + knight[b[s + 8]] + knight[b[s - 12]];
-    sum += PT.QueenOrRookB[FirstPieceOnRay(s, -10)] + PT.QueenOrRookB[FirstPieceOnRay(s, 1)] +
-           PT.QueenOrRookB[FirstPieceOnRay(s, 10)] + PT.QueenOrRookB[FirstPieceOnRay(s, -1)];
-    sum += PT.QueenOrBishopB[FirstPieceOnRay(s, -11)] + PT.QueenOrBishopB[FirstPieceOnRay(s, -9)] +
-           PT.QueenOrBishopB[FirstPieceOnRay(s, 11)] + PT.QueenOrBishopB[FirstPieceOnRay(s, 9)];
+    unsigned sum = king[at[1]] + king[at[-10]] + king[at[-11]] + king[at[-9]] + king[at[10]] + king[at[-1]] +
+                   PT.KingOrPawnB[at[11]] + PT.KingOrPawnB[at[9]];
+    sum += knight[at[-21]] + knight[at[-19]] + knight[at[-8]] + knight[at[12]] + knight[at[21]] +
+           knight[at[19]] + knight[at[8]] + knight[at[-12]];
+    sum += PT.QueenOrRookB[FirstPieceOnRay(at, -10)] + PT.QueenOrRookB[FirstPieceOnRay(at, 1)] +
+           PT.QueenOrRookB[FirstPieceOnRay(at, 10)] + PT.QueenOrRookB[FirstPieceOnRay(at, -1)];
+    sum += PT.QueenOrBishopB[FirstPieceOnRay(at, -11)] + PT.QueenOrBishopB[FirstPieceOnRay(at, -9)] +
+           PT.QueenOrBishopB[FirstPieceOnRay(at, 11)] + PT.QueenOrBishopB[FirstPieceOnRay(at, 9)];
+    return sum;
+}
+
+inline unsigned AttackSumByTermsA(int s) {
+    const uint8_t* at = G.SearchBoard + s;
+    const uint8_t* king = PT.IsPieceKind[KindKingA];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightA];
+    unsigned sum = king[at[1]] + king[at[-10]] + king[at[10]] + king[at[-1]] + king[at[11]] + king[at[9]] +
+                   PT.KingOrPawnA[at[-11]] + PT.KingOrPawnA[at[-9]];
+    sum += knight[at[-21]] + knight[at[-19]] + knight[at[-8]] + knight[at[12]] + knight[at[21]] +
+           knight[at[19]] + knight[at[8]] + knight[at[-12]];
+    sum += PT.QueenOrRookA[FirstPieceOnRay(at, -10)] + PT.QueenOrRookA[FirstPieceOnRay(at, 1)] +
+           PT.QueenOrRookA[FirstPieceOnRay(at, 10)] + PT.QueenOrRookA[FirstPieceOnRay(at, -1)];
+    sum += PT.QueenOrBishopA[FirstPieceOnRay(at, -11)] + PT.QueenOrBishopA[FirstPieceOnRay(at, -9)] +
+           PT.QueenOrBishopA[FirstPieceOnRay(at, 11)] + PT.QueenOrBishopA[FirstPieceOnRay(at, 9)];
+    return sum;
+}
+
+// The same terms, stopping at the first attacker: none of the terms is
+// negative and their sum stays below 256, so "sum != 0" is "some term != 0".
+inline bool AnyAttackByTermsB(int s) {
+    const uint8_t* at = G.SearchBoard + s;
+    const uint8_t* king = PT.IsPieceKind[KindKingB];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightB];
+    if (king[at[1]] | king[at[-10]] | king[at[-11]] | king[at[-9]] | king[at[10]] | king[at[-1]] |
+        PT.KingOrPawnB[at[11]] | PT.KingOrPawnB[at[9]])
+        return true;
+    if (knight[at[-21]] | knight[at[-19]] | knight[at[-8]] | knight[at[12]] | knight[at[21]] |
+        knight[at[19]] | knight[at[8]] | knight[at[-12]])
+        return true;
+    return PT.QueenOrRookB[FirstPieceOnRay(at, -10)] | PT.QueenOrRookB[FirstPieceOnRay(at, 1)] |
+           PT.QueenOrRookB[FirstPieceOnRay(at, 10)] | PT.QueenOrRookB[FirstPieceOnRay(at, -1)] |
+           PT.QueenOrBishopB[FirstPieceOnRay(at, -11)] | PT.QueenOrBishopB[FirstPieceOnRay(at, -9)] |
+           PT.QueenOrBishopB[FirstPieceOnRay(at, 11)] | PT.QueenOrBishopB[FirstPieceOnRay(at, 9)];
+}
+
+inline bool AnyAttackByTermsA(int s) {
+    const uint8_t* at = G.SearchBoard + s;
+    const uint8_t* king = PT.IsPieceKind[KindKingA];
+    const uint8_t* knight = PT.IsPieceKind[KindKnightA];
+    if (king[at[1]] | king[at[-10]] | king[at[10]] | king[at[-1]] | king[at[11]] | king[at[9]] |
+        PT.KingOrPawnA[at[-11]] | PT.KingOrPawnA[at[-9]])
+        return true;
+    if (knight[at[-21]] | knight[at[-19]] | knight[at[-8]] | knight[at[12]] | knight[at[21]] |
+        knight[at[19]] | knight[at[8]] | knight[at[-12]])
+        return true;
+    return PT.QueenOrRookA[FirstPieceOnRay(at, -10)] | PT.QueenOrRookA[FirstPieceOnRay(at, 1)] |
+           PT.QueenOrRookA[FirstPieceOnRay(at, 10)] | PT.QueenOrRookA[FirstPieceOnRay(at, -1)] |
+           PT.QueenOrBishopA[FirstPieceOnRay(at, -11)] | PT.QueenOrBishopA[FirstPieceOnRay(at, -9)] |
+           PT.QueenOrBishopA[FirstPieceOnRay(at, 11)] | PT.QueenOrBishopA[FirstPieceOnRay(at, 9)];
+}
+
+#endif
+
+// By piece code, what a piece right next to the square along a step adds to the count: its
+// neighbour term (king, or pawn on its side's two sources) and its ray term, the ray ending
+// there. A ray whose first square is empty reads only its far end.
+struct NextToTable {
+    uint8_t Straight[256];     // steps +-1, +-10
+    uint8_t PawnDiagonal[256]; // the two diagonal steps a pawn of the side attacks from
+    uint8_t Diagonal[256];     // the other two
+};
+
+constexpr NextToTable MakeNextToTable(uint8_t pawn) {
+    NextToTable t{};
+    const int bishop = pawn + 2, rook = pawn + 3, queen = pawn + 4, king = pawn + 5;
+    t.Straight[king] = t.Diagonal[king] = t.PawnDiagonal[king] = 1;
+    t.PawnDiagonal[pawn] = 1;
+    t.Straight[rook] = t.Straight[queen] = 1;
+    t.Diagonal[bishop] = t.Diagonal[queen] = t.PawnDiagonal[bishop] = t.PawnDiagonal[queen] = 1;
+    return t;
+}
+
+inline constexpr NextToTable NextToA = MakeNextToTable(PawnA), NextToB = MakeNextToTable(PawnB);
+
+// The neighbour term plus the ray term along d.
+inline unsigned LineTerm(const uint8_t* at, int d, const uint8_t* nextTo, const uint8_t* farEnd) {
+    const uint8_t* on = at + d;
+    if (*on != EmptySquare) return nextTo[*on];
+    do on += d;
+    while (*on == EmptySquare);
+    return farEnd[*on];
+}
+
+inline unsigned KnightTermsB(const uint8_t* at) {
+    const uint8_t* knight = PT.IsPieceKind[KindKnightB];
+    return knight[at[-21]] + knight[at[-19]] + knight[at[-8]] + knight[at[12]] + knight[at[21]] +
+           knight[at[19]] + knight[at[8]] + knight[at[-12]];
+}
+
+inline unsigned KnightTermsA(const uint8_t* at) {
+    const uint8_t* knight = PT.IsPieceKind[KindKnightA];
+    return knight[at[-21]] + knight[at[-19]] + knight[at[-8]] + knight[at[12]] + knight[at[21]] +
+           knight[at[19]] + knight[at[8]] + knight[at[-12]];
+}
+
+// Side B's pawns attack from s + 9 and s + 11, side A's from s - 9 and s - 11.
+inline unsigned LineTermsB(const uint8_t* at) {
+    const NextToTable& n = NextToB;
+    return LineTerm(at, -10, n.Straight, PT.QueenOrRookB) + LineTerm(at, 1, n.Straight, PT.QueenOrRookB) +
+           LineTerm(at, 10, n.Straight, PT.QueenOrRookB) + LineTerm(at, -1, n.Straight, PT.QueenOrRookB) +
+           LineTerm(at, -11, n.Diagonal, PT.QueenOrBishopB) +
+           LineTerm(at, -9, n.Diagonal, PT.QueenOrBishopB) +
+           LineTerm(at, 11, n.PawnDiagonal, PT.QueenOrBishopB) +
+           LineTerm(at, 9, n.PawnDiagonal, PT.QueenOrBishopB);
+}
+
+inline unsigned LineTermsA(const uint8_t* at) {
+    const NextToTable& n = NextToA;
+    return LineTerm(at, -10, n.Straight, PT.QueenOrRookA) + LineTerm(at, 1, n.Straight, PT.QueenOrRookA) +
+           LineTerm(at, 10, n.Straight, PT.QueenOrRookA) + LineTerm(at, -1, n.Straight, PT.QueenOrRookA) +
+           LineTerm(at, -11, n.PawnDiagonal, PT.QueenOrBishopA) +
+           LineTerm(at, -9, n.PawnDiagonal, PT.QueenOrBishopA) +
+           LineTerm(at, 11, n.Diagonal, PT.QueenOrBishopA) + LineTerm(at, 9, n.Diagonal, PT.QueenOrBishopA);
+}
+
+// The same sums as term by term: each square next to s is read once for its neighbour and ray terms.
+inline unsigned AttackSumB(int s) {
+    const uint8_t* at = G.SearchBoard + s;
+    const unsigned sum = KnightTermsB(at) + LineTermsB(at);
+    assert(sum == AttackSumByTermsB(s));
     return sum;
 }
 
 inline unsigned AttackSumA(int s) {
-    const uint8_t* b = G.SearchBoard;
-    const uint8_t* king = PT.IsPieceKind[KindKingA];
-    const uint8_t* knight = PT.IsPieceKind[KindKnightA];
-    unsigned sum = king[b[s + 1]] + king[b[s - 10]] + king[b[s + 10]] + king[b[s - 1]] + king[b[s + 11]] +
-                   king[b[s + 9]] + PT.KingOrPawnA[b[s - 11]] + PT.KingOrPawnA[b[s - 9]];
-    sum += knight[b[s - 21]] + knight[b[s - 19]] + knight[b[s - 8]] + knight[b[s + 12]] + knight[b[s + 21]] +
-           knight[b[s + 19]] + knight[b[s + 8]] + knight[b[s - 12]];
-    sum += PT.QueenOrRookA[FirstPieceOnRay(s, -10)] + PT.QueenOrRookA[FirstPieceOnRay(s, 1)] +
-           PT.QueenOrRookA[FirstPieceOnRay(s, 10)] + PT.QueenOrRookA[FirstPieceOnRay(s, -1)];
-    sum += PT.QueenOrBishopA[FirstPieceOnRay(s, -11)] + PT.QueenOrBishopA[FirstPieceOnRay(s, -9)] +
-           PT.QueenOrBishopA[FirstPieceOnRay(s, 11)] + PT.QueenOrBishopA[FirstPieceOnRay(s, 9)];
+    const uint8_t* at = G.SearchBoard + s;
+    const unsigned sum = KnightTermsA(at) + LineTermsA(at);
+    assert(sum == AttackSumByTermsA(s));
     return sum;
 }
 
-// The same terms as AttackSumB / AttackSumA, stopping at the first attacker: none of the terms is
-// negative and their sum stays below 256, so "sum != 0" is "some term != 0".
+// Some attacker: none of the terms is negative and their sum stays below 256, so the test stops
+// at the first line (or the knights) with a term.
 inline bool AnyAttackB(int s) {
-    const uint8_t* b = G.SearchBoard;
-    const uint8_t* king = PT.IsPieceKind[KindKingB];
-    const uint8_t* knight = PT.IsPieceKind[KindKnightB];
-    if (king[b[s + 1]] | king[b[s - 10]] | king[b[s - 11]] | king[b[s - 9]] | king[b[s + 10]] |
-        king[b[s - 1]] | PT.KingOrPawnB[b[s + 11]] | PT.KingOrPawnB[b[s + 9]])
-        return true;
-    if (knight[b[s - 21]] | knight[b[s - 19]] | knight[b[s - 8]] | knight[b[s + 12]] | knight[b[s + 21]] |
-        knight[b[s + 19]] | knight[b[s + 8]] | knight[b[s - 12]])
-        return true;
-    return PT.QueenOrRookB[FirstPieceOnRay(s, -10)] | PT.QueenOrRookB[FirstPieceOnRay(s, 1)] |
-           PT.QueenOrRookB[FirstPieceOnRay(s, 10)] | PT.QueenOrRookB[FirstPieceOnRay(s, -1)] |
-           PT.QueenOrBishopB[FirstPieceOnRay(s, -11)] | PT.QueenOrBishopB[FirstPieceOnRay(s, -9)] |
-           PT.QueenOrBishopB[FirstPieceOnRay(s, 11)] | PT.QueenOrBishopB[FirstPieceOnRay(s, 9)];
+    const uint8_t* at = G.SearchBoard + s;
+    const NextToTable& n = NextToB;
+    const bool any =
+        LineTerm(at, -10, n.Straight, PT.QueenOrRookB) || LineTerm(at, 1, n.Straight, PT.QueenOrRookB) ||
+        LineTerm(at, 10, n.Straight, PT.QueenOrRookB) || LineTerm(at, -1, n.Straight, PT.QueenOrRookB) ||
+        LineTerm(at, -11, n.Diagonal, PT.QueenOrBishopB) || LineTerm(at, -9, n.Diagonal, PT.QueenOrBishopB) ||
+        LineTerm(at, 11, n.PawnDiagonal, PT.QueenOrBishopB) ||
+        LineTerm(at, 9, n.PawnDiagonal, PT.QueenOrBishopB) || KnightTermsB(at) != 0;
+    assert(any == AnyAttackByTermsB(s));
+    return any;
 }
 
 inline bool AnyAttackA(int s) {
-    const uint8_t* b = G.SearchBoard;
-    const uint8_t* king = PT.IsPieceKind[KindKingA];
-    const uint8_t* knight = PT.IsPieceKind[KindKnightA];
-    if (king[b[s + 1]] | king[b[s - 10]] | king[b[s + 10]] | king[b[s - 1]] | king[b[s + 11]] |
-        king[b[s + 9]] | PT.KingOrPawnA[b[s - 11]] | PT.KingOrPawnA[b[s - 9]])
-        return true;
-    if (knight[b[s - 21]] | knight[b[s - 19]] | knight[b[s - 8]] | knight[b[s + 12]] | knight[b[s + 21]] |
-        knight[b[s + 19]] | knight[b[s + 8]] | knight[b[s - 12]])
-        return true;
-    return PT.QueenOrRookA[FirstPieceOnRay(s, -10)] | PT.QueenOrRookA[FirstPieceOnRay(s, 1)] |
-           PT.QueenOrRookA[FirstPieceOnRay(s, 10)] | PT.QueenOrRookA[FirstPieceOnRay(s, -1)] |
-           PT.QueenOrBishopA[FirstPieceOnRay(s, -11)] | PT.QueenOrBishopA[FirstPieceOnRay(s, -9)] |
-           PT.QueenOrBishopA[FirstPieceOnRay(s, 11)] | PT.QueenOrBishopA[FirstPieceOnRay(s, 9)];
+    const uint8_t* at = G.SearchBoard + s;
+    const NextToTable& n = NextToA;
+    const bool any =
+        LineTerm(at, -10, n.Straight, PT.QueenOrRookA) || LineTerm(at, 1, n.Straight, PT.QueenOrRookA) ||
+        LineTerm(at, 10, n.Straight, PT.QueenOrRookA) || LineTerm(at, -1, n.Straight, PT.QueenOrRookA) ||
+        LineTerm(at, -11, n.PawnDiagonal, PT.QueenOrBishopA) ||
+        LineTerm(at, -9, n.PawnDiagonal, PT.QueenOrBishopA) ||
+        LineTerm(at, 11, n.Diagonal, PT.QueenOrBishopA) || LineTerm(at, 9, n.Diagonal, PT.QueenOrBishopA) ||
+        KnightTermsA(at) != 0;
+    assert(any == AnyAttackByTermsA(s));
+    return any;
 }
 
 // Last square from 21 to 98 that holds `code`, or 0. The king test runs after every make: with SSE2

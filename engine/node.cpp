@@ -52,12 +52,16 @@ inline int AttacksFromLastMove(uint8_t p) {
     if (G.NullMoveFlag[q] == 1) return 0;
     const int16_t index = G.CurrentMoveIndex[q];
     const uint8_t from = G.MoveFrom[q][index], to = G.MoveTo[q][index];
-    const uint8_t* before = G.BoardSnapshots[q];
-    const uint8_t moved = before[from];
-    if (moved == KingA || moved == KingB) return -1;
-    // The make takes any diagonal pawn step onto an empty square as en passant.
-    if ((moved == PawnA || moved == PawnB) && before[to] == EmptySquare && from % 10 != to % 10) return -1;
+    // The piece on the target is the mover but for a promotion, which never makes a king nor
+    // a pawn; a pawn's step is diagonal exactly when it is odd.
     const uint8_t placed = G.SearchBoard[to];
+    assert(placed == G.BoardSnapshots[q][from] || G.BoardSnapshots[q][from] == PawnA ||
+           G.BoardSnapshots[q][from] == PawnB);
+    if (placed == KingA || placed == KingB) return -1;
+    // The make takes any diagonal pawn step onto an empty square as en passant.
+    if ((placed == PawnA || placed == PawnB) && ((to - from) & 1) != 0 &&
+        G.BoardSnapshots[q][to] == EmptySquare)
+        return -1;
     if (IsSideANode(p)) {
         const uint8_t king = G.KingSquareA[p];
         const int toLine = LineDirection(king, to), fromLine = LineDirection(king, from);
@@ -96,8 +100,10 @@ inline bool OnlyFromLineOpens(uint8_t q, uint8_t index) {
     const uint8_t from = G.MoveFrom[q][index], to = G.MoveTo[q][index];
     const uint8_t piece = b[from];
     if (piece == KingA || piece == KingB) return false;
-    // The make takes any diagonal pawn step onto an empty square as en passant.
-    if ((piece == PawnA || piece == PawnB) && b[to] == EmptySquare && from % 10 != to % 10) return false;
+    // The make takes any diagonal pawn step onto an empty square as en passant; a pawn's step is
+    // diagonal exactly when it is odd.
+    assert((piece != PawnA && piece != PawnB) || ((to - from) & 1) == (from % 10 != to % 10));
+    if ((piece == PawnA || piece == PawnB) && ((to - from) & 1) != 0 && b[to] == EmptySquare) return false;
     return IsMoverKingSafe(q);
 }
 

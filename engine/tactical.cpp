@@ -42,13 +42,14 @@ struct TacticsA {
     static const uint8_t* Enemies() { return PT.IsSideBPiece; }
     static bool CanPush(int from) { return from > 80; }
     static uint8_t Generate(uint8_t ply, uint8_t square) { return GenerateSideAMoves(ply, square); }
-    static uint8_t GivesCheck(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply]); }
+    // Only whether the count on the king is 0 matters: the first attacker answers.
+    static bool GivesCheck(uint8_t ply) { return IsAttackedBySideA(G.KingSquareB[ply]); }
     static uint8_t EnemyKing(uint8_t ply) { return G.KingSquareB[ply]; }
     static uint8_t RayTerm(uint8_t s, int dir) { return RayAttackBySideA(s, dir); }
     static uint8_t StepTerm(uint8_t s, uint8_t from, uint8_t piece) {
         return StepAttackBySideA(s, from, piece);
     }
-    static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply + 1]); }
+    static bool LeavesOwnKingAttacked(uint8_t ply) { return IsAttackedBySideB(G.KingSquareA[ply + 1]); }
     static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
         return OrderSideACaptureList(ply, square, last, captures);
     }
@@ -78,13 +79,13 @@ struct TacticsB {
     static const uint8_t* Enemies() { return PT.IsSideAPiece; }
     static bool CanPush(int from) { return from < 39; }
     static uint8_t Generate(uint8_t ply, uint8_t square) { return GenerateSideBMoves(ply, square); }
-    static uint8_t GivesCheck(uint8_t ply) { return CountAttacksBySideB(G.KingSquareA[ply]); }
+    static bool GivesCheck(uint8_t ply) { return IsAttackedBySideB(G.KingSquareA[ply]); }
     static uint8_t EnemyKing(uint8_t ply) { return G.KingSquareA[ply]; }
     static uint8_t RayTerm(uint8_t s, int dir) { return RayAttackBySideB(s, dir); }
     static uint8_t StepTerm(uint8_t s, uint8_t from, uint8_t piece) {
         return StepAttackBySideB(s, from, piece);
     }
-    static uint8_t LeavesOwnKingAttacked(uint8_t ply) { return CountAttacksBySideA(G.KingSquareB[ply + 1]); }
+    static bool LeavesOwnKingAttacked(uint8_t ply) { return IsAttackedBySideA(G.KingSquareB[ply + 1]); }
     static uint8_t OrderCaptures(uint8_t ply, uint8_t square, int last, const uint64_t* captures) {
         return OrderSideBCaptureList(ply, square, last, captures);
     }
@@ -97,6 +98,7 @@ constexpr int SquareRookRays[4] = {-10, 1, 10, -1};
 
 template <class S> uint8_t CapturesOnSquare(uint8_t s, uint8_t ply) {
     const uint8_t* b = G.SearchBoard;
+    const uint8_t* at = b + s; // the neighbours as offsets of one register
     uint8_t* from = G.MoveFrom[ply];
     uint8_t* to = G.MoveTo[ply];
     int n = 0;
@@ -107,20 +109,20 @@ template <class S> uint8_t CapturesOnSquare(uint8_t s, uint8_t ply) {
     };
     const uint8_t* kingOrPawn = S::KingOrPawn();
     for (int d : S::PawnSources)
-        if (kingOrPawn[b[s + d]]) add(s + d);
+        if (kingOrPawn[at[d]]) add(s + d);
     const uint8_t* knight = S::KnightKind();
     for (int d : SquareKnightSources)
-        if (knight[b[s + d]]) add(s + d);
+        if (knight[at[d]]) add(s + d);
     auto ray = [&](int d, const uint8_t* kind) {
-        int sq = s + d;
-        while (b[sq] == EmptySquare) sq += d;
-        if (kind[b[sq]]) add(sq);
+        const uint8_t* on = at + d;
+        while (*on == EmptySquare) on += d;
+        if (kind[*on]) add(int(on - b));
     };
     for (int d : SquareBishopRays) ray(d, S::QueenOrBishop());
     for (int d : SquareRookRays) ray(d, S::QueenOrRook());
     const uint8_t* king = S::KingKind();
     for (int d : S::KingSources)
-        if (king[b[s + d]]) add(s + d);
+        if (king[at[d]]) add(s + d);
     if (n == 0) return NoMoves;
 
     uint8_t* promotion = G.MovePromotion[ply];
@@ -179,38 +181,62 @@ constexpr uint8_t MoverMarks[6] = {
     PawnMark | CarefulMark, KnightMark, DiagonalMark, StraightMark, DiagonalMark | StraightMark,
     KingMark | CarefulMark};
 
+// The same by piece code of either side, so the quiet loop reads it without a subtraction.
+struct MoverMarkTable {
+    uint8_t OfCode[256];
+};
+
+constexpr MoverMarkTable MakeMoverMarkTable() {
+    MoverMarkTable t{};
+    for (int k = 0; k < 6; ++k) t.OfCode[PawnA + k] = t.OfCode[PawnB + k] = MoverMarks[k];
+    return t;
+}
+
+inline constexpr MoverMarkTable MoverMarksOf = MakeMoverMarkTable();
+
 struct KingLines {
     uint8_t First[23];
     bool Uncovers[23];
+    bool AnyUncovers; // some line has an Uncovering mark (seldom)
     uint8_t Marks[128];
 };
 
-template <class S> void ReadKingLines(uint8_t king, uint8_t ply, uint8_t mode, KingLines& lines) {
+// One of the king's lines along d; `mark` and `kind` are the line's (straight or diagonal).
+template <class S>
+inline void ReadKingLine(int king, int d, uint8_t mark, const uint8_t* kind, KingLines& lines) {
     const uint8_t* b = G.SearchBoard;
     uint8_t* marks = lines.Marks;
-    std::memset(marks, 0, sizeof lines.Marks);
-    for (int d : S::KingSteps) {
-        const uint8_t mark = IsStraightStep(d) ? StraightMark : DiagonalMark;
-        int s = king + d;
-        while (b[s] == EmptySquare) {
-            marks[s] |= mark;
-            s += d;
-        }
-        lines.First[d + 11] = uint8_t(s);
-        bool uncovers = false;
-        if (b[s] != BorderSquare) {
-            marks[s] |= mark;
-            if (S::Targets()[b[s]] == 0) {
-                int behind = s + d;
-                while (b[behind] == EmptySquare) behind += d;
-                const uint8_t* kind = IsStraightStep(d) ? S::QueenOrRook() : S::QueenOrBishop();
-                uncovers = kind[b[behind]] != 0;
-                if (uncovers) marks[s] |= UncoveringMark;
+    int s = king + d;
+    while (b[s] == EmptySquare) {
+        marks[s] |= mark;
+        s += d;
+    }
+    lines.First[d + 11] = uint8_t(s);
+    bool uncovers = false;
+    if (b[s] != BorderSquare) {
+        marks[s] |= mark;
+        if (S::Targets()[b[s]] == 0) {
+            int behind = s + d;
+            while (b[behind] == EmptySquare) behind += d;
+            uncovers = kind[b[behind]] != 0;
+            if (uncovers) {
+                marks[s] |= UncoveringMark;
+                lines.AnyUncovers = true;
             }
         }
-        lines.Uncovers[d + 11] = uncovers;
-        marks[king + d] |= KingMark;
     }
+    lines.Uncovers[d + 11] = uncovers;
+    marks[king + d] |= KingMark;
+}
+
+template <class S> void ReadKingLines(uint8_t king, uint8_t ply, uint8_t mode, KingLines& lines) {
+    uint8_t* marks = lines.Marks;
+    std::memset(marks, 0, sizeof lines.Marks);
+    lines.AnyUncovers = false;
+    // The lines one by one (the marks are or-ed, so their order does not matter), each with its
+    // kind known.
+    for (int d : S::RookRays) ReadKingLine<S>(king, d, StraightMark, S::QueenOrRook(), lines);
+    for (int d : S::BishopRays) ReadKingLine<S>(king, d, DiagonalMark, S::QueenOrBishop(), lines);
     for (int d : SquareKnightSources) marks[king + d] |= KnightMark;
     for (int d : S::PawnSources) marks[king + d] |= PawnMark;
     // Promotions, castling targets, the en-passant target and the steps onto the seventh row that
@@ -251,9 +277,35 @@ bool PlainMoveGivesCheck(const KingLines& lines, uint8_t king, uint8_t piece, ui
 // The full test: the move made, the count on the enemy king, the move taken back.
 template <class S> bool MadeMoveGivesCheck(uint8_t index, uint8_t ply) {
     MakeMove(index, ply);
-    const bool check = S::GivesCheck(ply) != 0;
+    const bool check = S::GivesCheck(ply);
     UnmakeMove(index, ply);
     return check;
+}
+
+// The first entry from i to k that SurelyQuiet does not clear, k + 1 when it clears them all.
+template <class S>
+int SkipSurelyQuiet(const KingLines& lines, const uint8_t* from, const uint8_t* to, int i, int k) {
+    const uint8_t* b = G.SearchBoard;
+    const uint8_t* marks = lines.Marks;
+    // Without an Uncovering mark on the board only the targets' marks count.
+    if (!lines.AnyUncovers) {
+        for (; i <= k; ++i) {
+            const uint8_t f = from[i];
+            if (marks[to[i]] & MoverMarksOf.OfCode[b[f]]) break;
+            assert(SurelyQuiet<S>(lines, b[f], f, to[i]));
+            assert(IsPlainMove<S>(b[f], f, to[i]));
+            assert(!MadeMoveGivesCheck<S>(uint8_t(i), G.Ply));
+        }
+    }
+    for (; i <= k; ++i) {
+        const uint8_t f = from[i];
+        if ((marks[to[i]] & MoverMarksOf.OfCode[b[f]]) | (marks[f] & UncoveringMark)) break;
+        assert(SurelyQuiet<S>(lines, b[f], f, to[i]));
+        assert(IsPlainMove<S>(b[f], f, to[i]));
+        assert(!MadeMoveGivesCheck<S>(uint8_t(i), G.Ply));
+    }
+    assert(i > k || !SurelyQuiet<S>(lines, b[from[i]], from[i], to[i]));
+    return i;
 }
 
 template <class S> void Checks(uint8_t mode) {
@@ -270,18 +322,14 @@ template <class S> void Checks(uint8_t mode) {
     uint8_t* from = G.MoveFrom[p];
     uint8_t* to = G.MoveTo[p];
     const uint8_t king = S::EnemyKing(p);
-    const bool unattacked = S::GivesCheck(p) == 0;
+    const bool unattacked = !S::GivesCheck(p);
     KingLines lines;
     if (unattacked) ReadKingLines<S>(king, p, mode, lines);
     const int firstTried = last + 1;
     for (int i = firstTried; i <= k; ++i) {
         if (unattacked) {
             // The moves that the marks clear stay out without a closer look.
-            while (i <= k && SurelyQuiet<S>(lines, G.SearchBoard[from[i]], from[i], to[i])) {
-                assert(IsPlainMove<S>(G.SearchBoard[from[i]], from[i], to[i]));
-                assert(!MadeMoveGivesCheck<S>(uint8_t(i), p));
-                ++i;
-            }
+            i = SkipSurelyQuiet<S>(lines, from, to, i, k);
             if (i > k) break;
         }
         const uint8_t f = from[i], t = to[i];
@@ -293,7 +341,7 @@ template <class S> void Checks(uint8_t mode) {
             promotionStep = piece == S::Pawn; // a plain move puts its own piece on the target
         } else {
             MakeMove(uint8_t(i), p);
-            stays = S::GivesCheck(p) != 0;
+            stays = S::GivesCheck(p);
             promotionStep = G.SearchBoard[t] == S::Pawn;
             UnmakeMove(uint8_t(i), p);
         }
@@ -335,7 +383,7 @@ template <class S> uint8_t CountLegal() {
     uint8_t n = 0;
     for (int i = 0; i <= last && n < 2; ++i) {
         MakeMove(uint8_t(i), p);
-        if (S::LeavesOwnKingAttacked(p) == 0) ++n;
+        if (!S::LeavesOwnKingAttacked(p)) ++n;
         UnmakeMove(uint8_t(i), p);
     }
     return n;
