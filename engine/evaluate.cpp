@@ -284,15 +284,15 @@ bool SameLaterFields(const EvalScan& a, const EvalScan& b) {
 }
 
 // All but the fields of ScanLaterFields and the pawn mobility (ScanPawnMobility).
-bool SameScan(const EvalScan& a, const EvalScan& b) {
+bool SameScan(const EvalScan& a, const EvalScan& b, bool knightLists) {
     auto sameList = SameList;
     return a.Positional == b.Positional && a.PointsA == b.PointsA && a.PointsB == b.PointsB &&
            a.PawnCheckSum == b.PawnCheckSum && a.PawnIndexSum == b.PawnIndexSum &&
            a.PawnScore == b.PawnScore && a.KnightCountA == b.KnightCountA &&
            a.KnightCountB == b.KnightCountB && a.BishopCountA == b.BishopCountA &&
            a.BishopCountB == b.BishopCountB && a.RookCountA == b.RookCountA && a.RookCountB == b.RookCountB &&
-           sameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
-           sameList(a.KnightsB, b.KnightsB, a.KnightCountB) &&
+           (!knightLists || (sameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
+                             sameList(a.KnightsB, b.KnightsB, a.KnightCountB))) &&
            sameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
            sameList(a.BishopsB, b.BishopsB, a.BishopCountB) && sameList(a.RooksA, b.RooksA, a.RookCountA) &&
            sameList(a.RooksB, b.RooksB, a.RookCountB) && a.KingA == b.KingA && a.KingB == b.KingB &&
@@ -304,9 +304,17 @@ bool SameScan(const EvalScan& a, const EvalScan& b) {
 
 namespace {
 
+#ifndef NDEBUG
+constexpr bool KnightListsChecked = true; // the debug checks walk the knights from the lists
+#else
+constexpr bool KnightListsChecked = false;
+#endif
+
 // Step 4: the pieces by code, from the words of EB in rising square order, which is the order of
 // the scan over the 64 squares (ScanEverySquare) that it replaces.
-void ScanEvalBoard(EvalScan& e) {
+// The knight lists are read only by the earlier builds (through ScanSearchBoard) and the debug
+// checks, so EvaluatePosition's release scan leaves them out (the counts are always set).
+void ScanEvalBoard(EvalScan& e, bool knightLists) {
     const uint64_t* P = EB.Pieces;
     const int32_t* n = EB.Count;
     const uint8_t* b = G.SearchBoard;
@@ -325,21 +333,19 @@ void ScanEvalBoard(EvalScan& e) {
 
     // Knights, bishops and rooks: their lists and tables (side B's read at 63 - square).
     int32_t positional = 0;
+    for (uint64_t m = P[KnightA]; m; m &= m - 1) positional += PT.KnightSquareTable[std::countr_zero(m)];
+    for (uint64_t m = P[KnightB]; m; m &= m - 1) positional -= PT.KnightSquareTable[63 - std::countr_zero(m)];
+    e.KnightCountA = uint8_t(n[KnightA]);
+    e.KnightCountB = uint8_t(n[KnightB]);
+    if (knightLists) {
+        uint8_t k = 0;
+        for (uint64_t m = P[KnightA]; m; m &= m - 1)
+            e.KnightsA[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
+        k = 0;
+        for (uint64_t m = P[KnightB]; m; m &= m - 1)
+            e.KnightsB[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
+    }
     uint8_t k = 0;
-    for (uint64_t m = P[KnightA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m);
-        positional += PT.KnightSquareTable[s];
-        e.KnightsA[k++] = uint8_t(MailboxOfSquare(s));
-    }
-    e.KnightCountA = k;
-    k = 0;
-    for (uint64_t m = P[KnightB]; m; m &= m - 1) {
-        const int s = std::countr_zero(m);
-        positional -= PT.KnightSquareTable[63 - s];
-        e.KnightsB[k++] = uint8_t(MailboxOfSquare(s));
-    }
-    e.KnightCountB = k;
-    k = 0;
     for (uint64_t m = P[BishopA]; m; m &= m - 1) {
         const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
         positional += PT.BishopSquareTable[s] - DiagonalNeighbours(b, sq);
@@ -387,7 +393,7 @@ void ScanEvalBoard(EvalScan& e) {
 #ifndef NDEBUG
     EvalScan full = e;
     ScanEverySquare(full);
-    assert(SameScan(e, full));
+    assert(SameScan(e, full, knightLists));
 #endif
 }
 
@@ -439,7 +445,7 @@ void ScanPawnMobility(EvalScan& e) {
 
 void ScanSearchBoard(EvalScan& e) {
     UpdateEvalBoard();
-    ScanEvalBoard(e);
+    ScanEvalBoard(e, true);
     ScanLaterFields(e);
     ScanPawnMobility(e);
 }
@@ -844,7 +850,7 @@ int16_t EvaluatePosition() {
     e.Material = material;
     e.Factor = factor;
     e.Occupied = occupied;
-    ScanEvalBoard(e);
+    ScanEvalBoard(e, KnightListsChecked);
 
     // 5..7. Pawn structure, pawn endings, trapped bishops.
     EvaluatePawnStructure(e);
