@@ -284,18 +284,19 @@ bool SameLaterFields(const EvalScan& a, const EvalScan& b) {
 }
 
 // All but the fields of ScanLaterFields and the pawn mobility (ScanPawnMobility).
-bool SameScan(const EvalScan& a, const EvalScan& b, bool knightLists) {
+bool SameScan(const EvalScan& a, const EvalScan& b, bool lists) {
     auto sameList = SameList;
     return a.Positional == b.Positional && a.PointsA == b.PointsA && a.PointsB == b.PointsB &&
            a.PawnCheckSum == b.PawnCheckSum && a.PawnIndexSum == b.PawnIndexSum &&
            a.PawnScore == b.PawnScore && a.KnightCountA == b.KnightCountA &&
            a.KnightCountB == b.KnightCountB && a.BishopCountA == b.BishopCountA &&
            a.BishopCountB == b.BishopCountB && a.RookCountA == b.RookCountA && a.RookCountB == b.RookCountB &&
-           (!knightLists || (sameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
-                             sameList(a.KnightsB, b.KnightsB, a.KnightCountB))) &&
+           (!lists ||
+            (sameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
+             sameList(a.KnightsB, b.KnightsB, a.KnightCountB) && sameList(a.RooksA, b.RooksA, a.RookCountA) &&
+             sameList(a.RooksB, b.RooksB, a.RookCountB))) &&
            sameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
-           sameList(a.BishopsB, b.BishopsB, a.BishopCountB) && sameList(a.RooksA, b.RooksA, a.RookCountA) &&
-           sameList(a.RooksB, b.RooksB, a.RookCountB) && a.KingA == b.KingA && a.KingB == b.KingB &&
+           sameList(a.BishopsB, b.BishopsB, a.BishopCountB) && a.KingA == b.KingA && a.KingB == b.KingB &&
            (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
 }
 #endif
@@ -305,16 +306,16 @@ bool SameScan(const EvalScan& a, const EvalScan& b, bool knightLists) {
 namespace {
 
 #ifndef NDEBUG
-constexpr bool KnightListsChecked = true; // the debug checks walk the knights from the lists
+constexpr bool ListsChecked = true; // the debug checks walk the knights and rooks from the lists
 #else
-constexpr bool KnightListsChecked = false;
+constexpr bool ListsChecked = false;
 #endif
 
 // Step 4: the pieces by code, from the words of EB in rising square order, which is the order of
 // the scan over the 64 squares (ScanEverySquare) that it replaces.
-// The knight lists are read only by the earlier builds (through ScanSearchBoard) and the debug
-// checks, so EvaluatePosition's release scan leaves them out (the counts are always set).
-void ScanEvalBoard(EvalScan& e, bool knightLists) {
+// The knight and rook lists are read only by the earlier builds (through ScanSearchBoard) and the
+// debug checks, so EvaluatePosition's release scan leaves them out (the counts are always set).
+void ScanEvalBoard(EvalScan& e, bool lists) {
     const uint64_t* P = EB.Pieces;
     const int32_t* n = EB.Count;
     const uint8_t* b = G.SearchBoard;
@@ -337,7 +338,7 @@ void ScanEvalBoard(EvalScan& e, bool knightLists) {
     for (uint64_t m = P[KnightB]; m; m &= m - 1) positional -= PT.KnightSquareTable[63 - std::countr_zero(m)];
     e.KnightCountA = uint8_t(n[KnightA]);
     e.KnightCountB = uint8_t(n[KnightB]);
-    if (knightLists) {
+    if (lists) {
         uint8_t k = 0;
         for (uint64_t m = P[KnightA]; m; m &= m - 1)
             e.KnightsA[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
@@ -361,20 +362,18 @@ void ScanEvalBoard(EvalScan& e, bool knightLists) {
     e.BishopCountB = k;
     if (e.BishopCountA >= 2) positional += EvalValues.BishopPair; // when the second one is met
     if (e.BishopCountB >= 2) positional -= EvalValues.BishopPair;
-    k = 0;
-    for (uint64_t m = P[RookA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m);
-        positional += PT.RookSquareTable[s];
-        e.RooksA[k++] = uint8_t(MailboxOfSquare(s));
+    for (uint64_t m = P[RookA]; m; m &= m - 1) positional += PT.RookSquareTable[std::countr_zero(m)];
+    for (uint64_t m = P[RookB]; m; m &= m - 1) positional -= PT.RookSquareTable[63 - std::countr_zero(m)];
+    e.RookCountA = uint8_t(n[RookA]);
+    e.RookCountB = uint8_t(n[RookB]);
+    if (lists) {
+        k = 0;
+        for (uint64_t m = P[RookA]; m; m &= m - 1)
+            e.RooksA[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
+        k = 0;
+        for (uint64_t m = P[RookB]; m; m &= m - 1)
+            e.RooksB[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
     }
-    e.RookCountA = k;
-    k = 0;
-    for (uint64_t m = P[RookB]; m; m &= m - 1) {
-        const int s = std::countr_zero(m);
-        positional -= PT.RookSquareTable[63 - s];
-        e.RooksB[k++] = uint8_t(MailboxOfSquare(s));
-    }
-    e.RookCountB = k;
     e.Positional = positional;
 
     // The last king met; a missing king still reads a playing square.
@@ -393,7 +392,7 @@ void ScanEvalBoard(EvalScan& e, bool knightLists) {
 #ifndef NDEBUG
     EvalScan full = e;
     ScanEverySquare(full);
-    assert(SameScan(e, full, knightLists));
+    assert(SameScan(e, full, lists));
 #endif
 }
 
@@ -850,7 +849,7 @@ int16_t EvaluatePosition() {
     e.Material = material;
     e.Factor = factor;
     e.Occupied = occupied;
-    ScanEvalBoard(e, KnightListsChecked);
+    ScanEvalBoard(e, ListsChecked);
 
     // 5..7. Pawn structure, pawn endings, trapped bishops.
     EvaluatePawnStructure(e);

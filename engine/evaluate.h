@@ -33,7 +33,8 @@ struct EvalScan {
     uint32_t PawnCheckSum, PawnIndexSum; // key of the pawn-structure cache
     int16_t PawnScore;
 
-    // Mailbox squares in scan order (the knight lists only through ScanSearchBoard and in debug builds).
+    // Mailbox squares in scan order (the knight and rook lists only through ScanSearchBoard and in debug
+    // builds).
     uint8_t KnightCountA, KnightCountB, BishopCountA, BishopCountB, RookCountA, RookCountB;
     uint8_t KnightsA[EvalListSize], KnightsB[EvalListSize];
     uint8_t BishopsA[EvalListSize], BishopsB[EvalListSize];

@@ -487,19 +487,32 @@ template <bool SideB> int KingSafetyOf(const EvalScan& e) {
     const int kf = FileOf(king), kr = reflect(RowOf(king));
     const int enemyPoints = SideB ? e.PointsA : e.PointsB;
     const bool enemyQueen = SideB ? e.HasQueenA : e.HasQueenB;
+#ifndef NDEBUG
     const uint8_t* ownRooks = SideB ? e.RooksB : e.RooksA;
+#endif
     const int ownRookCount = SideB ? e.RookCountB : e.RookCountA;
     const uint8_t* cd = PT.CentreDistance;
 
     auto open = [&](int g) { return at(1, g) != ownPawn && at(2, g) != ownPawn ? 1 : 0; };
     // Rooks already on the side of the king's wing toward the centre.
-    auto rooksInside = [&](bool kingOnRight) {
+#ifndef NDEBUG
+    auto rooksInsideOfList = [&](bool kingOnRight) {
         if (ownRookCount != 1 && ownRookCount != 2) return false;
         for (int i = 0; i < ownRookCount; ++i) {
             const int rf = FileOf(ownRooks[i]);
             if (kingOnRight ? rf >= kf : rf <= kf) return false;
         }
         return true;
+    };
+#endif
+    // The same from EB's rook word (up to date: the scan has run), so the list is not needed.
+    auto rooksInside = [&](bool kingOnRight) {
+        const uint64_t rooks = EB.Pieces[SideB ? RookB : RookA];
+        const uint32_t below = (1u << kf) - 1, notAbove = (2u << kf) - 1;
+        const uint64_t outside = FirstFileMask * (kingOnRight ? ~below & 0xFF : notAbove);
+        const bool inside = ownRookCount >= 1 && ownRookCount <= 2 && (rooks & outside) == 0;
+        assert(EvalBoardMatches() && inside == rooksInsideOfList(kingOnRight));
+        return inside;
     };
     // 6 minus the row of the enemy's most advanced pawn on file g, seen from the king's side.
     auto storm = [&](int g, int& out) {
