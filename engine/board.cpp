@@ -14,11 +14,6 @@
 
 namespace {
 
-// Copies the 64 playing squares, row by row.
-void CopyPlayingSquares(uint8_t* to, const uint8_t* from) {
-    for (int r = 0; r < 8; ++r) std::memcpy(to + 21 + 10 * r, from + 21 + 10 * r, 8);
-}
-
 // The start position becomes entry 0 of the repetition history; the other entries never match.
 void EnterStartPosition() {
     CopyPlayingSquares(G.SearchBoard, G.GameBoard);

@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+// Copies the 64 playing squares of one board to another, row by row.
+inline void CopyPlayingSquares(uint8_t* to, const uint8_t* from) {
+    for (int r = 0; r < 8; ++r) std::memcpy(to + 21 + 10 * r, from + 21 + 10 * r, 8);
+}
+
 void CopyGameBoardToSearchBoard();
 void SaveBoardAtPly(uint8_t ply);
 void RestoreBoardAtPly(uint8_t ply);

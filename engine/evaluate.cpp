@@ -285,18 +285,17 @@ bool SameLaterFields(const EvalScan& a, const EvalScan& b) {
 
 // All but the fields of ScanLaterFields and the pawn mobility (ScanPawnMobility).
 bool SameScan(const EvalScan& a, const EvalScan& b, bool lists) {
-    auto sameList = SameList;
     return a.Positional == b.Positional && a.PointsA == b.PointsA && a.PointsB == b.PointsB &&
            a.PawnCheckSum == b.PawnCheckSum && a.PawnIndexSum == b.PawnIndexSum &&
            a.PawnScore == b.PawnScore && a.KnightCountA == b.KnightCountA &&
            a.KnightCountB == b.KnightCountB && a.BishopCountA == b.BishopCountA &&
            a.BishopCountB == b.BishopCountB && a.RookCountA == b.RookCountA && a.RookCountB == b.RookCountB &&
            (!lists ||
-            (sameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
-             sameList(a.KnightsB, b.KnightsB, a.KnightCountB) && sameList(a.RooksA, b.RooksA, a.RookCountA) &&
-             sameList(a.RooksB, b.RooksB, a.RookCountB))) &&
-           sameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
-           sameList(a.BishopsB, b.BishopsB, a.BishopCountB) && a.KingA == b.KingA && a.KingB == b.KingB &&
+            (SameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
+             SameList(a.KnightsB, b.KnightsB, a.KnightCountB) && SameList(a.RooksA, b.RooksA, a.RookCountA) &&
+             SameList(a.RooksB, b.RooksB, a.RookCountB))) &&
+           SameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
+           SameList(a.BishopsB, b.BishopsB, a.BishopCountB) && a.KingA == b.KingA && a.KingB == b.KingB &&
            (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
 }
 #endif

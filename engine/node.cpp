@@ -1,7 +1,6 @@
 #include "engine/node.h"
 
 #include <cassert>
-#include <cstring>
 
 #include "engine/attacks.h"
 #include "engine/board.h"
@@ -119,12 +118,6 @@ inline bool IsIllegalAlongFromLine(uint8_t p) {
     const uint8_t king = G.KingSquareA[p];
     const int dir = LineDirection(king, from);
     return dir != 0 && RayAttackBySideB(king, dir) != 0;
-}
-
-// SaveBoardAtPly(p) without the call: the 64 playing squares, row by row.
-inline void SaveBoardInline(uint8_t p) {
-    uint8_t* to = G.BoardSnapshots[p];
-    for (int r = 0; r < 8; ++r) std::memcpy(to + 21 + 10 * r, G.SearchBoard + 21 + 10 * r, 8);
 }
 
 // Step 12: return to the parent q = p - 1, backing the score up.
@@ -252,7 +245,8 @@ void EnterNode(uint8_t p) {
     G.CurrentMoveIndex[p] = FreshMoveIndex;
     if (G.LastMoveIndex[p] < NoMoves) {
         G.CurrentMoveIndex[p] = 0;
-        if (Sr.SnapshotPending == 1) SaveBoardInline(p);
+        if (Sr.SnapshotPending == 1)
+            CopyPlayingSquares(G.BoardSnapshots[p], G.SearchBoard); // SaveBoardAtPly(p) inline
         if (p > Sr.MaxDepthReached) {
             Sr.MaxDepthReached = p;
             if (p > SearchConsts.DeepestPly) {

@@ -26,11 +26,6 @@ constexpr int MaxLineChars = 230; // the walk stops once the line is longer
 constexpr int TextLimit = 255;
 constexpr int PathSize = 64; // positions of one line; the walk stops at IterationDepth + 14
 
-void CopyPlayingSquares(uint8_t* dest, const uint8_t* source) {
-    for (int row = 0; row < 8; ++row)
-        for (int sq = 21 + 10 * row; sq <= 28 + 10 * row; ++sq) dest[sq] = source[sq];
-}
-
 void AppendColumn(std::string& line, const std::string& text, size_t width) {
     line += text;
     if (text.size() < width) line.append(width - text.size(), ' ');

@@ -36,10 +36,6 @@ const char* const HelpLines[] = {
     "quit  - to quit Tarvenox.",
 };
 
-void CopyPlayingSquares(uint8_t* to, const uint8_t* from) {
-    for (int r = 0; r < 8; ++r) std::memcpy(to + 21 + 10 * r, from + 21 + 10 * r, 8);
-}
-
 void WriteAndLog(const std::string& text) {
     WriteLine(text);
     WriteLog(text);
