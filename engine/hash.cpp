@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,6 +29,27 @@ inline int32_t OverflowSpan() {
     return HT.HashEntryCount / 4;
 }
 
+// a / d by one multiply with the reciprocal rounded up, exact for every 32-bit a; the divisor is
+// kept with it and taken afresh when the table's size changes.
+struct Divisor {
+    uint32_t D = 0;
+    uint64_t M = 0;
+};
+inline uint32_t Quotient(uint32_t a, Divisor& v, uint32_t d) {
+    if (v.D != d) v = {d, d > 1 ? UINT64_MAX / d + 1 : 0};
+    const uint32_t q = d > 1 ? static_cast<uint32_t>((static_cast<unsigned __int128>(v.M) * a) >> 64) : a / d;
+    assert(q == a / d);
+    return q;
+}
+Divisor PrimaryDivisor, OverflowDivisor;
+
+// The overflow slot of primary slot `index`.
+inline int32_t OverflowSlot(int32_t index) {
+    const uint32_t span = static_cast<uint32_t>(OverflowSpan());
+    const uint32_t i = static_cast<uint32_t>(index);
+    return HT.HashEntryCount - static_cast<int32_t>(i - Quotient(i, OverflowDivisor, span) * span);
+}
+
 inline void WriteEntry(int32_t slot, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to,
                        uint8_t flags, int16_t score) {
     HT.TranspositionTable[slot] = {check16, score, from, to, flags, check8};
@@ -32,6 +57,20 @@ inline void WriteEntry(int32_t slot, uint16_t check16, uint8_t check8, uint8_t f
 
 template <typename T> T* NewArray(int32_t count) {
     return new (std::nothrow) T[static_cast<size_t>(count)];
+}
+
+// The transposition table on 2 MB pages where the system has them: a probe is a random read, and
+// with small pages nearly every one also misses the address cache.
+constexpr size_t LargePage = size_t(2) << 20;
+
+TranspositionEntry* NewTranspositionTable(int32_t count) {
+    const size_t bytes =
+        (static_cast<size_t>(count) * sizeof(TranspositionEntry) + LargePage - 1) / LargePage * LargePage;
+    void* p = std::aligned_alloc(LargePage, bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (p) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<TranspositionEntry*>(p);
 }
 
 // Mate scores are kept relative to the node that stored them.
@@ -86,7 +125,7 @@ template <bool SideA> [[gnu::noinline]] uint8_t ProbeMatched() {
         outcome = TestEntry<SideA>(index);
     }
     if (!outcome.cut) {
-        const int32_t slot = HT.HashEntryCount - index % OverflowSpan();
+        const int32_t slot = OverflowSlot(index);
         if (t[slot].CheckWord == check.Word && t[slot].CheckByte == check.Byte) {
             if (!primaryMatched) G.HashMove = {t[slot].From, t[slot].To};
             candidate = {t[slot].From, t[slot].To};
@@ -110,7 +149,7 @@ template <bool SideA> uint8_t Probe() {
     const HashCheckPair check = Sr.PlyHashCheck[G.Ply];
     // The common miss: neither slot holds the position, and the probe changes nothing.
     if (t[index].CheckWord != check.Word || t[index].CheckByte != check.Byte) {
-        const int32_t slot = HT.HashEntryCount - index % OverflowSpan();
+        const int32_t slot = OverflowSlot(index);
         if (t[slot].CheckWord != check.Word || t[slot].CheckByte != check.Byte) return 0;
     }
     return ProbeMatched<SideA>();
@@ -127,7 +166,7 @@ bool AllocateHashTables() {
 bool AllocateHashArrays() {
     FreeHashTables();
     const int32_t size = HT.HashEntryCount + HashSpareEntries;
-    HT.TranspositionTable = NewArray<TranspositionEntry>(size);
+    HT.TranspositionTable = NewTranspositionTable(size);
     HT.EvalCache = NewArray<EvalCacheEntry>(EvalCacheAllocated);
     if (!HT.TranspositionTable || !HT.EvalCache) {
         FreeHashTables();
@@ -145,7 +184,7 @@ void FillHashTables() {
 }
 
 void FreeHashTables() {
-    delete[] HT.TranspositionTable;
+    std::free(HT.TranspositionTable);
     HT.TranspositionTable = nullptr;
     delete[] HT.EvalCache;
     HT.EvalCache = nullptr;
@@ -327,9 +366,10 @@ int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) 
     sumB += state.Index;
 
     const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
+    const uint32_t quotient = Quotient(sumB, PrimaryDivisor, primary);
     HT.NodeHashCheck16 = static_cast<uint16_t>(sumA % 65536);
-    HT.NodeHashCheck8 = static_cast<uint8_t>((sumA / 65536 + sumB / primary) % 256);
-    return static_cast<int32_t>(sumB % primary);
+    HT.NodeHashCheck8 = static_cast<uint8_t>((sumA / 65536 + quotient) % 256);
+    return static_cast<int32_t>(sumB - quotient * primary);
 }
 
 void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,
@@ -345,7 +385,7 @@ void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t fro
         WriteEntry(index, check16, check8, from, to, flags, static_cast<int16_t>(value));
         return;
     }
-    const int32_t slot = HT.HashEntryCount - index % OverflowSpan();
+    const int32_t slot = OverflowSlot(index);
     if (slot < HT.HashEntryCount)
         WriteEntry(slot, check16, check8, from, to, flags, static_cast<int16_t>(value));
 }
@@ -367,6 +407,13 @@ void AgeHashTable() {
         else
             flags -= 1;
     }
+}
+
+void PrefetchHashSlots(int32_t index) {
+    const TranspositionEntry* t = HT.TranspositionTable;
+    if (!t) return;
+    __builtin_prefetch(t + index);
+    __builtin_prefetch(t + OverflowSlot(index));
 }
 
 uint8_t ProbeHashSideA() {

@@ -58,5 +58,7 @@ void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t fro
                     uint8_t type, int16_t score);
 void ClearHashTable();
 void AgeHashTable();
+// Starts the reads of the two slots of primary slot `index`, which a probe will soon need.
+void PrefetchHashSlots(int32_t index);
 uint8_t ProbeHashSideA();
 uint8_t ProbeHashSideB();

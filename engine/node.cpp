@@ -196,6 +196,16 @@ void EnterNode(uint8_t p) {
         // After a null move the mover's king stands as at the parent.
         illegal = p > 2 ? !IsMoverKingSafe(p - 1) : IsIllegalPosition(p);
     }
+    // A full node's key is taken now, so that the table's slots are on their way while the node is
+    // tested; the key is the same whenever it is taken.
+    const bool keyed = p <= Sr.Horizon;
+    int32_t key = 0;
+    HashCheckPair keyCheck{};
+    if (keyed) {
+        key = ComputeHashIndex(sideA ? 1 : 0, G.CastlingRights[p], G.EnPassantFile[p]);
+        keyCheck = {HT.NodeHashCheck16, HT.NodeHashCheck8};
+        PrefetchHashSlots(key);
+    }
     assert(illegal == IsIllegalPosition(p));
 
     if (illegal) {
@@ -221,7 +231,9 @@ void EnterNode(uint8_t p) {
             const uint8_t check = CountAttacksOnMoverKing(p);
             MoverInCheck(p) = check;
             if (check != 0) Sr.ExtensionEighths[p] += Rules.CheckCredit;
-            ComputeNodeHash(p);
+            assert(keyed);
+            Sr.PlyHashIndex[p] = key;
+            Sr.PlyHashCheck[p] = keyCheck;
             if (IsRepeatedNode(p)) {
                 Sr.HashNoNullHint = 0;
             } else {

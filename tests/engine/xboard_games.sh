@@ -9,9 +9,11 @@
 set -uo pipefail
 build="${TARVENOX_BUILD:-$PWD}"
 engine="${ENGINE:-$build/tarvenox-2.4}"
-opponent=/usr/games/fairymax
+# fairymax 5.0b crashes now and then after "setboard" with an en-passant square, as its memory
+# happens to lie; with address randomisation off it plays the same every time.
+opponent="setarch $(uname -m) -R /usr/games/fairymax"
 [ -x "$engine" ] || { echo "no engine at $engine"; exit 1; }
-command -v xvfb-run >/dev/null && [ -x /usr/games/xboard ] && [ -x "$opponent" ] ||
+command -v xvfb-run >/dev/null && [ -x /usr/games/xboard ] && [ -x /usr/games/fairymax ] ||
     { echo "xboard, xvfb-run or fairymax missing"; exit 1; }
 
 dir=$(mktemp -d)

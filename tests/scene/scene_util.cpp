@@ -16,7 +16,9 @@ uint8_t GetTurnState() {
 }
 
 std::string DataFilePath() {
-    return std::string(TARVENOX_SOURCE_DIR) + "/data/T3D.dat";
+    std::string path = TARVENOX_SOURCE_DIR;
+    path += "/data/T3D.dat";
+    return path;
 }
 
 std::string ReadFile(const std::string& path) {
