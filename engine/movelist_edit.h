@@ -1,8 +1,14 @@
 // In-place edits of one ply's move list (from and to travel, the promotion stays with the index).
 #pragma once
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
+
+#include "engine/state.h"
 
 inline void ExchangeMoves(uint8_t* from, uint8_t* to, int i, int j) {
     uint8_t f = from[i], t = to[i];
@@ -13,7 +19,7 @@ inline void ExchangeMoves(uint8_t* from, uint8_t* to, int i, int j) {
 }
 
 // Moves entry `at` to `dest` (dest <= at); the entries between shift one place back.
-inline void MoveEntryForward(uint8_t* from, uint8_t* to, int at, int dest) {
+inline void MoveEntryForwardByEntry(uint8_t* from, uint8_t* to, int at, int dest) {
     uint8_t f = from[at], t = to[at];
     for (int k = at; k > dest; --k) {
         from[k] = from[k - 1];
@@ -21,6 +27,41 @@ inline void MoveEntryForward(uint8_t* from, uint8_t* to, int at, int dest) {
     }
     from[dest] = f;
     to[dest] = t;
+}
+
+// The shift of one row's entries dest..at - 1 to dest + 1..at, sixteen a step from the top; the
+// last step (1..16 entries) writes the sixteen places from dest + 1 and puts back the ones past at
+// as they were. Reads and writes stay below at + 17, inside the row of MoveRowSize places.
+inline void ShiftEntriesUp(uint8_t* row, int dest, int at) {
+    alignas(16) static constexpr uint8_t Ones[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    for (; at - dest > 16; at -= 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + at - 15),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at - 16)));
+    const __m128i moved = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + dest));
+    const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + dest + 1));
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Ones + 16 - (at - dest)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + dest + 1),
+                     _mm_or_si128(_mm_and_si128(mask, moved), _mm_andnot_si128(mask, kept)));
+}
+
+// The same as MoveEntryForwardByEntry for entries of a ply's rows (G.MoveFrom, G.MoveTo), without
+// a call to memmove.
+inline void MoveEntryForward(uint8_t* from, uint8_t* to, int at, int dest) {
+    assert(dest <= at && at < MoveListSize);
+    if (at == dest) return;
+#ifndef NDEBUG
+    uint8_t f0[MoveRowSize], t0[MoveRowSize];
+    std::memcpy(f0, from, sizeof f0);
+    std::memcpy(t0, to, sizeof t0);
+    MoveEntryForwardByEntry(f0, t0, at, dest);
+#endif
+    const uint8_t f = from[at], t = to[at];
+    ShiftEntriesUp(from, dest, at);
+    ShiftEntriesUp(to, dest, at);
+    from[dest] = f;
+    to[dest] = t;
+    assert(std::memcmp(f0, from, sizeof f0) == 0 && std::memcmp(t0, to, sizeof t0) == 0);
 }
 
 // Brings the entries marked in `marked` (bit p: entry p, last < 64) to the front as the loop over
