@@ -270,41 +270,115 @@ template <class S> int Scan(uint8_t ply, uint64_t& captures) {
 
 // --- The capture generator's scan ---
 
-// A ray's capture only: the empty squares are passed without a move.
+// By bit of OwnSquares (side A's order or side B's): the squares, as bits of the same order, that a
+// piece there could take on: each ray to the board's edge, the knight jumps, the king steps and the
+// pawn's two captures. No enemy piece on them means no capture there, whatever stands between.
+struct ReachTable {
+    uint64_t Ray[8][64]; // by RayIndex
+    uint64_t Knight[64], King[64], Pawn[64];
+};
+
+constexpr int RayIndex(int dir) {
+    return dir == 1     ? 0
+           : dir == -1  ? 1
+           : dir == 10  ? 2
+           : dir == -10 ? 3
+           : dir == 9   ? 4
+           : dir == -9  ? 5
+           : dir == 11  ? 6
+                        : 7;
+}
+
+template <class S> constexpr ReachTable MakeReachTable() {
+    ReachTable t{};
+    const uint8_t* squareOf = S::Forward > 0 ? SquareOfBit.Up : SquareOfBit.Down;
+    auto bitOf = [&](int s) {
+        const int row = (s - 21) / 10, file = (s - 21) % 10;
+        return uint64_t(1) << (8 * (S::Forward > 0 ? row : 7 - row) + file);
+    };
+    for (int i = 0; i < 64; ++i) {
+        const int sq = squareOf[i];
+        for (int d : {1, -1, 10, -10, 9, -9, 11, -11})
+            for (int s = sq + d; IsPlayingSquare(s); s += d) t.Ray[RayIndex(d)][i] |= bitOf(s);
+        for (int d : S::KnightJumps)
+            if (IsPlayingSquare(sq + d)) t.Knight[i] |= bitOf(sq + d);
+        for (int d : S::KingSteps)
+            if (IsPlayingSquare(sq + d)) t.King[i] |= bitOf(sq + d);
+        for (int d : {S::Forward + 1, S::Forward - 1})
+            if (IsPlayingSquare(sq + d)) t.Pawn[i] |= bitOf(sq + d);
+    }
+    return t;
+}
+
+template <class S> inline constexpr ReachTable Reach = MakeReachTable<S>();
+
+// A ray's capture only: the empty squares are passed without a move; without an enemy piece on
+// the ray (`reached` 0) there is nothing to walk.
 template <int Dir>
-inline void AddRayCapture(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from) {
+inline void AddRayCapture(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from,
+                          uint64_t reached) {
+    if (reached == 0) {
+        assert(!enemies[FirstPieceAlong(uint8_t(from), Dir)]);
+        return;
+    }
     std::ptrdiff_t to = from + Dir;
     while (board[to] == EmptySquare) to += Dir;
     if (enemies[board[to]]) w.AddCapture(from, to);
 }
 
+// The rays of one piece by its square's bit `i`.
+template <int D0, int D1, int D2, int D3>
+inline void AddRayCaptures(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from,
+                           const ReachTable& reach, int i, uint64_t enemyBits) {
+    AddRayCapture<D0>(w, board, enemies, from, reach.Ray[RayIndex(D0)][i] & enemyBits);
+    AddRayCapture<D1>(w, board, enemies, from, reach.Ray[RayIndex(D1)][i] & enemyBits);
+    AddRayCapture<D2>(w, board, enemies, from, reach.Ray[RayIndex(D2)][i] & enemyBits);
+    AddRayCapture<D3>(w, board, enemies, from, reach.Ray[RayIndex(D3)][i] & enemyBits);
+}
+
 template <class S>
-inline void AddRookCaptures(ListWriter& w, const uint8_t* board, const uint8_t* enemies,
-                            std::ptrdiff_t from) {
-    AddRayCapture<S::RookRays[0]>(w, board, enemies, from);
-    AddRayCapture<S::RookRays[1]>(w, board, enemies, from);
-    AddRayCapture<S::RookRays[2]>(w, board, enemies, from);
-    AddRayCapture<S::RookRays[3]>(w, board, enemies, from);
+inline void AddRookCaptures(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from,
+                            int i, uint64_t enemyBits) {
+    AddRayCaptures<S::RookRays[0], S::RookRays[1], S::RookRays[2], S::RookRays[3]>(w, board, enemies, from,
+                                                                                   Reach<S>, i, enemyBits);
 }
 
 template <class S>
 inline void AddBishopCaptures(ListWriter& w, const uint8_t* board, const uint8_t* enemies,
-                              std::ptrdiff_t from) {
-    AddRayCapture<S::BishopRays[0]>(w, board, enemies, from);
-    AddRayCapture<S::BishopRays[1]>(w, board, enemies, from);
-    AddRayCapture<S::BishopRays[2]>(w, board, enemies, from);
-    AddRayCapture<S::BishopRays[3]>(w, board, enemies, from);
+                              std::ptrdiff_t from, int i, uint64_t enemyBits) {
+    AddRayCaptures<S::BishopRays[0], S::BishopRays[1], S::BishopRays[2], S::BishopRays[3]>(
+        w, board, enemies, from, Reach<S>, i, enemyBits);
 }
 
-// A piece's captures, with the pawn's push to the last row and its en-passant steps.
+// The steps of a knight or king, looked at only when one of their squares holds an enemy piece.
+template <std::size_t N>
+inline void AddStepCaptures(ListWriter& w, const uint8_t* b, const uint8_t* enemies, std::ptrdiff_t sq,
+                            const int (&steps)[N], uint64_t reached) {
+    if (reached == 0) {
+#ifndef NDEBUG
+        for (int d : steps) assert(!enemies[b[sq + d]]);
+#endif
+        return;
+    }
+    for (int d : steps)
+        if (enemies[b[sq + d]]) w.AddCapture(sq, sq + d);
+}
+
+// A piece's captures, with the pawn's push to the last row and its en-passant steps. `i` is the
+// piece's bit in the scan's order, `enemyBits` the enemy pieces in that order.
 template <class S>
-inline void AddPieceCaptures(ListWriter& w, const uint8_t* b, std::ptrdiff_t sq, uint8_t code, uint8_t ply) {
+inline void AddPieceCaptures(ListWriter& w, const uint8_t* b, std::ptrdiff_t sq, uint8_t code, uint8_t ply,
+                             int i, uint64_t enemyBits) {
     const uint8_t* enemies = S::Enemies();
     if (code == S::Pawn) { // the most common piece, ahead of the jump table
         constexpr int f = S::Forward, right = f + f / 10, left = f - f / 10; // 10, 11, 9 or -10, -11, -9
         if ((f > 0 ? sq > 80 : sq < 39) && b[sq + f] == EmptySquare) w.Add(sq, sq + f);
-        if (enemies[b[sq + right]]) w.AddCapture(sq, sq + right);
-        if (enemies[b[sq + left]]) w.AddCapture(sq, sq + left);
+        if (Reach<S>.Pawn[i] & enemyBits) {
+            if (enemies[b[sq + right]]) w.AddCapture(sq, sq + right);
+            if (enemies[b[sq + left]]) w.AddCapture(sq, sq + left);
+        } else {
+            assert(!enemies[b[sq + right]] && !enemies[b[sq + left]]);
+        }
         const int epFirst = f > 0 ? 61 : 51;
         if (sq >= epFirst && sq <= epFirst + 7) {
             int file = int(sq) % 10 - 1;
@@ -315,20 +389,14 @@ inline void AddPieceCaptures(ListWriter& w, const uint8_t* b, std::ptrdiff_t sq,
         return;
     }
     switch (code) {
-    case S::King:
-        for (int d : S::KingSteps)
-            if (enemies[b[sq + d]]) w.AddCapture(sq, sq + d);
-        break;
+    case S::King: AddStepCaptures(w, b, enemies, sq, S::KingSteps, Reach<S>.King[i] & enemyBits); break;
     case S::Queen:
-        AddBishopCaptures<S>(w, b, enemies, sq);
-        AddRookCaptures<S>(w, b, enemies, sq);
+        AddBishopCaptures<S>(w, b, enemies, sq, i, enemyBits);
+        AddRookCaptures<S>(w, b, enemies, sq, i, enemyBits);
         break;
-    case S::Rook: AddRookCaptures<S>(w, b, enemies, sq); break;
-    case S::Bishop: AddBishopCaptures<S>(w, b, enemies, sq); break;
-    case S::Knight:
-        for (int d : S::KnightJumps)
-            if (enemies[b[sq + d]]) w.AddCapture(sq, sq + d);
-        break;
+    case S::Rook: AddRookCaptures<S>(w, b, enemies, sq, i, enemyBits); break;
+    case S::Bishop: AddBishopCaptures<S>(w, b, enemies, sq, i, enemyBits); break;
+    case S::Knight: AddStepCaptures(w, b, enemies, sq, S::KnightJumps, Reach<S>.Knight[i] & enemyBits); break;
     default: // the own-piece bytes leave knights to kings here
         assert(false);
         __builtin_unreachable();
@@ -343,8 +411,9 @@ template <class S> int ScanCaptures(uint8_t ply, uint64_t& captures) {
     const OwnSquares own = ReadOwnSquares(b, S::Pawn, S::Forward < 0);
     const uint8_t* squareOf = S::Forward > 0 ? SquareOfBit.Up : SquareOfBit.Down;
     for (uint64_t bits = own.Bits; bits; bits &= bits - 1) {
-        const std::ptrdiff_t sq = squareOf[std::countr_zero(bits)];
-        AddPieceCaptures<S>(w, b, sq, b[sq], ply);
+        const int i = std::countr_zero(bits);
+        const std::ptrdiff_t sq = squareOf[i];
+        AddPieceCaptures<S>(w, b, sq, b[sq], ply, i, own.Enemies);
     }
     G.PiecesOnBoard = uint8_t(own.Pieces);
     G.GeneratedCount = uint8_t(w.Count % 256);

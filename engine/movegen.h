@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/board.h"
+#include "engine/state.h"
 
 // square 0: every move of the side, ordered (hash move, good captures, remembered moves, other
 // captures with recaptures first, quiet moves, under-promotion copies at the end).
@@ -36,13 +37,16 @@ uint8_t OrderSideBMoveList(uint8_t ply, int last);
 // range compare and their byte masks, the empty squares counted by byte compares and one byte sum.
 struct OwnSquares {
     uint64_t Bits;
+    uint64_t Enemies; // the other side's pieces, bits in the same order (left out where unread)
     int Pieces;
 };
 
 inline OwnSquares ReadOwnSquares(const uint8_t* board, uint8_t pawn, bool rowsDown) {
     OwnSquares own;
-    own.Bits = 0;
-    const __m128i empty = _mm_set1_epi8(10), first = _mm_set1_epi8(char(pawn)), last = _mm_set1_epi8(5);
+    own.Bits = own.Enemies = 0;
+    const uint8_t enemyPawn = pawn == PawnA ? PawnB : PawnA;
+    const __m128i empty = _mm_set1_epi8(10), first = _mm_set1_epi8(char(pawn)), last = _mm_set1_epi8(5),
+                  enemyFirst = _mm_set1_epi8(char(enemyPawn));
     __m128i empties = _mm_setzero_si128(); // each byte: the empty squares seen at its place
     for (int k = 0; k <= 6; k += 2) {
         const int row = rowsDown ? 7 - k : k, next = rowsDown ? row - 1 : row + 1;
@@ -53,6 +57,10 @@ inline OwnSquares ReadOwnSquares(const uint8_t* board, uint8_t pawn, bool rowsDo
         const __m128i kind = _mm_sub_epi8(two, first); // 0..5 exactly for the side's pieces
         const unsigned mine = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(kind, last), kind)));
         own.Bits |= uint64_t(mine) << (8 * k);
+        const __m128i enemyKind = _mm_sub_epi8(two, enemyFirst);
+        const unsigned theirs =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(enemyKind, last), enemyKind)));
+        own.Enemies |= uint64_t(theirs) << (8 * k);
     }
     const __m128i sums = _mm_sad_epu8(empties, _mm_setzero_si128());
     own.Pieces = 64 - (_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
@@ -61,9 +69,12 @@ inline OwnSquares ReadOwnSquares(const uint8_t* board, uint8_t pawn, bool rowsDo
     for (int k = 0; k <= 7; ++k) {
         const int row = rowsDown ? 7 - k : k;
         occupied += NonEmptyBytes(board + 21 + 10 * row) >> 7; // at most 8 a byte
-        const uint64_t bytes = OwnPieceBytes(board + 21 + 10 * row, pawn);
-        for (int file = 0; file < 8; ++file)
+        const uint64_t bytes = OwnPieceBytes(board + 21 + 10 * row, pawn),
+                       enemyBytes = OwnPieceBytes(board + 21 + 10 * row, enemyPawn);
+        for (int file = 0; file < 8; ++file) {
             assert(bool(own.Bits >> (8 * k + file) & 1) == bool(bytes >> (8 * file + 7) & 1));
+            assert(bool(own.Enemies >> (8 * k + file) & 1) == bool(enemyBytes >> (8 * file + 7) & 1));
+        }
     }
     assert(own.Pieces == int((occupied * 0x0101010101010101ull) >> 56));
 #endif

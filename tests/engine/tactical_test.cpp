@@ -167,17 +167,24 @@ TEST(CaptureList, HoldsTheCapturesAndPromotionsOfTheFullListAlongPlayouts) {
             CheckCaptureList("seed " + std::to_string(seed) + " after " + std::to_string(moves.size()));
         });
     }
-    // Positions with promotions and en passant for both sides.
+    // Positions with promotions and en passant for both sides; pieces on the edges and in the
+    // corners, enemy pieces behind own ones on a ray (the capture scan skips a ray, jump or pawn
+    // capture without an enemy piece on its squares).
     const char* fens[] = {
         "n1n4k/1P6/8/8/8/8/6p1/K6N w - - 0 1",
         "n1n4k/1P6/8/8/8/8/6p1/K6N b - - 0 1",
+        "1n5k/P7/8/8/8/8/p4p2/KN5N w - - 0 1",
+        "1n5k/P7/8/8/8/8/p4p2/KN5N b - - 0 1",
+        "r5nk/6p1/8/8/8/6p1/P7/R3K2N w - - 0 1",
+        "r5nk/6p1/8/8/8/6p1/P7/R3K2N b - - 0 1",
+        "q3k2b/1P6/8/3B4/8/8/1r6/Q3K2B w - - 0 1",
         "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
         "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
     };
     for (const char* fen : fens)
         for (bool turned : {false, true}) {
             StartFreshEngine();
-            ASSERT_TRUE(SetUpFen(fen, turned));
+            ASSERT_TRUE(SetUpFen(fen, turned)) << fen;
             CheckCaptureList(std::string(fen) + (turned ? " turned" : ""));
         }
 }
