@@ -415,7 +415,10 @@ template <class S> int ScanCaptures(uint8_t ply, uint64_t& captures) {
         const std::ptrdiff_t sq = squareOf[i];
         AddPieceCaptures<S>(w, b, sq, b[sq], ply, i, own.Enemies);
     }
-    G.PiecesOnBoard = uint8_t(own.Pieces);
+    // A playing square holds a piece of one side or nothing: the pieces are the two sides' bits.
+    const int pieces = std::popcount(own.Bits) + std::popcount(own.Enemies);
+    assert(pieces == own.Pieces);
+    G.PiecesOnBoard = uint8_t(pieces);
     G.GeneratedCount = uint8_t(w.Count % 256);
     captures = w.Captures;
     return int(w.Count);
