@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -53,6 +54,23 @@ inline int32_t OverflowSlot(int32_t index) {
 inline void WriteEntry(int32_t slot, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to,
                        uint8_t flags, int16_t score) {
     HT.TranspositionTable[slot] = {check16, score, from, to, flags, check8};
+}
+
+static_assert(sizeof(TranspositionEntry) == 8, "an entry is one 64-bit word");
+
+// An entry's word kept but for its flags byte (Keep), and that byte set to a value (Set).
+struct EntryWordMask {
+    uint64_t Keep, Set;
+};
+inline EntryWordMask FlagsByteMask(uint8_t flags) {
+    uint8_t keep[8], set[8] = {};
+    std::memset(keep, 0xFF, sizeof keep);
+    keep[offsetof(TranspositionEntry, Flags)] = 0;
+    set[offsetof(TranspositionEntry, Flags)] = flags;
+    EntryWordMask m;
+    std::memcpy(&m.Keep, keep, 8);
+    std::memcpy(&m.Set, set, 8);
+    return m;
 }
 
 template <typename T> T* NewArray(int32_t count) {
@@ -179,7 +197,21 @@ void FillHashTables() {
     const int32_t size = HT.HashEntryCount + HashSpareEntries;
     if (!HT.TranspositionTable || !HT.EvalCache) return;
     const TranspositionEntry empty{0, 0, DeadSquare, DeadSquare, HashEmptyFlags, 0};
-    std::fill(HT.TranspositionTable, HT.TranspositionTable + size, empty);
+    // An entry a word: the same bytes, written eight entries a step.
+    uint64_t word;
+    std::memcpy(&word, &empty, sizeof word);
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i pair = _mm_set1_epi64x(static_cast<long long>(word));
+    for (; i + 8 <= size; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(HT.TranspositionTable + i);
+        _mm_storeu_si128(at, pair);
+        _mm_storeu_si128(at + 1, pair);
+        _mm_storeu_si128(at + 2, pair);
+        _mm_storeu_si128(at + 3, pair);
+    }
+#endif
+    for (; i < size; ++i) std::memcpy(HT.TranspositionTable + i, &word, sizeof word);
     std::fill(HT.EvalCache, HT.EvalCache + EvalCacheAllocated, EvalCacheEntry{});
 }
 
@@ -393,7 +425,25 @@ void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t fro
 void ClearHashTable() {
     TranspositionEntry* t = HT.TranspositionTable;
     if (!t) return;
-    for (int32_t i = 0; i <= HT.HashEntryCount; ++i) t[i].Flags = HashEmptyFlags;
+    // Each entry read and written as a word with its flags byte replaced, four entries a step.
+    const EntryWordMask m = FlagsByteMask(HashEmptyFlags);
+    const int32_t end = HT.HashEntryCount + 1;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi64x(static_cast<long long>(m.Keep));
+    const __m128i set = _mm_set1_epi64x(static_cast<long long>(m.Set));
+    for (; i + 4 <= end; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(t + i);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), keep), set));
+        _mm_storeu_si128(at + 1, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at + 1), keep), set));
+    }
+#endif
+    for (; i < end; ++i) {
+        uint64_t word;
+        std::memcpy(&word, t + i, sizeof word);
+        word = (word & m.Keep) | m.Set;
+        std::memcpy(t + i, &word, sizeof word);
+    }
 }
 
 void AgeHashTable() {
