@@ -30,25 +30,39 @@ inline int32_t OverflowSpan() {
     return HT.HashEntryCount / 4;
 }
 
-// a / d by one multiply with the reciprocal rounded up, exact for every 32-bit a; the divisor is
-// kept with it and taken afresh when the table's size changes.
-struct Divisor {
-    uint32_t D = 0;
-    uint64_t M = 0;
-};
-inline uint32_t Quotient(uint32_t a, Divisor& v, uint32_t d) {
-    if (v.D != d) v = {d, d > 1 ? UINT64_MAX / d + 1 : 0};
-    const uint32_t q = d > 1 ? static_cast<uint32_t>((static_cast<unsigned __int128>(v.M) * a) >> 64) : a / d;
+// a / d by one multiply with the reciprocal m rounded up, exact for every 32-bit a.
+inline uint32_t Quotient(uint32_t a, uint64_t m, uint32_t d) {
+    const uint32_t q = d > 1 ? static_cast<uint32_t>((static_cast<unsigned __int128>(m) * a) >> 64) : a / d;
     assert(q == a / d);
     return q;
 }
-Divisor PrimaryDivisor, OverflowDivisor;
+inline uint64_t Reciprocal(uint32_t d) {
+    return d > 1 ? UINT64_MAX / d + 1 : 0;
+}
+
+// The primary area's size and the overflow span with their reciprocals, taken afresh when the
+// table's size changes (one compare a use).
+struct TableDivisors {
+    int32_t Count = -1; // HT.HashEntryCount they were taken for
+    uint32_t Primary = 1, Span = 0;
+    uint64_t PrimaryM = 0, SpanM = 0;
+};
+TableDivisors Divisors;
+inline const TableDivisors& CurrentDivisors() {
+    TableDivisors& v = Divisors;
+    if (v.Count != HT.HashEntryCount) {
+        const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
+        const uint32_t span = static_cast<uint32_t>(OverflowSpan());
+        v = {HT.HashEntryCount, primary, span, Reciprocal(primary), Reciprocal(span)};
+    }
+    return v;
+}
 
 // The overflow slot of primary slot `index`.
 inline int32_t OverflowSlot(int32_t index) {
-    const uint32_t span = static_cast<uint32_t>(OverflowSpan());
+    const TableDivisors& v = CurrentDivisors();
     const uint32_t i = static_cast<uint32_t>(index);
-    return HT.HashEntryCount - static_cast<int32_t>(i - Quotient(i, OverflowDivisor, span) * span);
+    return v.Count - static_cast<int32_t>(i - Quotient(i, v.SpanM, v.Span) * v.Span);
 }
 
 inline void WriteEntry(int32_t slot, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to,
@@ -397,8 +411,9 @@ int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) 
     sumA += state.Check;
     sumB += state.Index;
 
-    const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
-    const uint32_t quotient = Quotient(sumB, PrimaryDivisor, primary);
+    const TableDivisors& v = CurrentDivisors();
+    const uint32_t primary = v.Primary;
+    const uint32_t quotient = Quotient(sumB, v.PrimaryM, primary);
     HT.NodeHashCheck16 = static_cast<uint16_t>(sumA % 65536);
     HT.NodeHashCheck8 = static_cast<uint8_t>((sumA / 65536 + quotient) % 256);
     return static_cast<int32_t>(sumB - quotient * primary);
