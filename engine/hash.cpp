@@ -363,45 +363,47 @@ void BuildKeysBySquare(uint8_t flipped) {
     k.KeyMark = mark;
 }
 
-// The sums of SumBoardKeys from those of the board keyed last: each changed square takes out the
-// key of its old code and adds that of its new one. The sums wrap modulo 2^32 like the full ones.
-void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t& sumB) {
-    KeyedBoard& k = HT.LastKeyed;
-    const uint8_t* now = b + 21;
-    const uint32_t mark = KeyTablesMark();
-    if (k.KeyMark != mark || k.Flipped != flipped || mark == 0) {
-        KeyWholeBoard(b, flipped, mark);
-    } else {
-        uint64_t low, high;
-        ChangedSquares(now, k.Squares, low, high);
-        uint32_t a = k.CheckSum, c = k.IndexSum;
-        auto update = [&](int j) {
-            const uint8_t is = now[j], was = k.Squares[j];
-            k.Squares[j] = is;
-            a += KeysBySquare[is][j].Check - KeysBySquare[was][j].Check;
-            c += KeysBySquare[is][j].Index - KeysBySquare[was][j].Index;
-        };
-        for (; low; low &= low - 1) update(std::countr_zero(low));
-        for (; high; high &= high - 1) update(64 + std::countr_zero(high));
-        k.CheckSum = a;
-        k.IndexSum = c;
-    }
-    sumA = k.CheckSum;
-    sumB = k.IndexSum;
+// The sums of the board keyed last brought to the board `now` (squares 21..100): each changed square
+// takes out the key of its old code and adds that of its new one. The sums wrap modulo 2^32 like
+// the full ones.
+inline void AddChangedSquares(const uint8_t* now, KeyedBoard& k) {
+    uint64_t low, high;
+    ChangedSquares(now, k.Squares, low, high);
+    uint32_t a = k.CheckSum, c = k.IndexSum;
+    auto update = [&](int j) {
+        const uint8_t is = now[j], was = k.Squares[j];
+        k.Squares[j] = is;
+        a += KeysBySquare[is][j].Check - KeysBySquare[was][j].Check;
+        c += KeysBySquare[is][j].Index - KeysBySquare[was][j].Index;
+    };
+    for (; low; low &= low - 1) update(std::countr_zero(low));
+    for (; high; high &= high - 1) update(64 + std::countr_zero(high));
+    k.CheckSum = a;
+    k.IndexSum = c;
 }
 
-} // namespace
-
-int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
-    uint32_t sumA, sumB;
-    UpdateBoardKeys(G.SearchBoard, G.BoardFlipped, sumA, sumB);
+// The board's key; Quick where the key tables are built for this orientation, the rights are under
+// 16 and the divisors are those of the table's size: then only the changed squares are read, and
+// nothing is called.
+template <bool Quick> inline int32_t KeyOfSearchBoard(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    KeyedBoard& k = HT.LastKeyed;
+    if (Quick) {
+        AddChangedSquares(G.SearchBoard + 21, k);
+    } else {
+        const uint32_t mark = KeyTablesMark();
+        if (k.KeyMark != mark || k.Flipped != G.BoardFlipped || mark == 0)
+            KeyWholeBoard(G.SearchBoard, G.BoardFlipped, mark);
+        else
+            AddChangedSquares(G.SearchBoard + 21, k);
+    }
+    uint32_t sumA = k.CheckSum, sumB = k.IndexSum;
 #ifndef NDEBUG
     uint32_t fullA, fullB;
     SumBoardKeys(G.SearchBoard, G.BoardFlipped, fullA, fullB);
     assert(fullA == sumA && fullB == sumB);
 #endif
     // The board update has built the table for this orientation.
-    const SquareKeyPair state = castling < 16
+    const SquareKeyPair state = Quick || castling < 16
                                     ? StateKeys[side & 1][castling][enPassantFile < 8 ? enPassantFile : 8]
                                     : StateKeysOf(side, castling, enPassantFile, G.BoardFlipped);
 #ifndef NDEBUG
@@ -411,12 +413,27 @@ int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) 
     sumA += state.Check;
     sumB += state.Index;
 
-    const TableDivisors& v = CurrentDivisors();
+    const TableDivisors& v = Quick ? Divisors : CurrentDivisors();
     const uint32_t primary = v.Primary;
     const uint32_t quotient = Quotient(sumB, v.PrimaryM, primary);
     HT.NodeHashCheck16 = static_cast<uint16_t>(sumA % 65536);
     HT.NodeHashCheck8 = static_cast<uint8_t>((sumA / 65536 + quotient) % 256);
     return static_cast<int32_t>(sumB - quotient * primary);
+}
+
+[[gnu::noinline]] int32_t KeyOfSearchBoardFully(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    return KeyOfSearchBoard<false>(side, castling, enPassantFile);
+}
+
+} // namespace
+
+int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    const KeyedBoard& k = HT.LastKeyed;
+    const uint32_t mark = KeyTablesMark();
+    if (k.KeyMark == mark && k.Flipped == G.BoardFlipped && mark != 0 && castling < 16 &&
+        Divisors.Count == HT.HashEntryCount)
+        return KeyOfSearchBoard<true>(side, castling, enPassantFile);
+    return KeyOfSearchBoardFully(side, castling, enPassantFile);
 }
 
 void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,
