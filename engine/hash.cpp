@@ -48,14 +48,15 @@ struct TableDivisors {
     uint64_t PrimaryM = 0, SpanM = 0;
 };
 TableDivisors Divisors;
+// Out of line, so that the users need no saved registers for it.
+[[gnu::noinline, gnu::cold]] void RetakeDivisors() {
+    const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
+    const uint32_t span = static_cast<uint32_t>(OverflowSpan());
+    Divisors = {HT.HashEntryCount, primary, span, Reciprocal(primary), Reciprocal(span)};
+}
 inline const TableDivisors& CurrentDivisors() {
-    TableDivisors& v = Divisors;
-    if (v.Count != HT.HashEntryCount) {
-        const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
-        const uint32_t span = static_cast<uint32_t>(OverflowSpan());
-        v = {HT.HashEntryCount, primary, span, Reciprocal(primary), Reciprocal(span)};
-    }
-    return v;
+    if (Divisors.Count != HT.HashEntryCount) RetakeDivisors();
+    return Divisors;
 }
 
 // The overflow slot of primary slot `index`.
