@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/attacks.h"
 #include "engine/scores.h"
@@ -290,7 +293,18 @@ constexpr KeyedSquareTable KeyedSquares = MakeKeyedSquares();
 // Squares 21..100 that differ from the board keyed last, bit j for square 21 + j (j = 0..79) in
 // the two words low (j < 64) and high.
 inline void ChangedSquares(const uint8_t* now, const uint8_t* was, uint64_t& low, uint64_t& high) {
-#if defined(__SSE2__)
+#if defined(__AVX2__)
+    // Two 32-byte words and a 16-byte one.
+    auto same32 = [&](int at) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + at));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + at));
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y))));
+    };
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 64));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + 64));
+    low = ~(same32(0) | same32(32) << 32);
+    high = ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFF;
+#elif defined(__SSE2__)
     uint64_t same[5]; // the equal squares, turned once for each word
     for (int v = 0; v < 5; ++v) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * v));
