@@ -442,13 +442,35 @@ template <bool Quick> inline int32_t KeyOfSearchBoard(uint8_t side, uint8_t cast
 
 } // namespace
 
-int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+namespace {
+
+// Starts the reads of the two slots of primary slot `index`, which a probe will soon need.
+inline void PrefetchSlots(int32_t index) {
+    const TranspositionEntry* t = HT.TranspositionTable;
+    if (!t) return;
+    __builtin_prefetch(t + index);
+    __builtin_prefetch(t + OverflowSlot(index));
+}
+
+template <bool Prefetch> inline int32_t KeyOfBoard(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
     const KeyedBoard& k = HT.LastKeyed;
     const uint32_t mark = KeyTablesMark();
-    if (k.KeyMark == mark && k.Flipped == G.BoardFlipped && mark != 0 && castling < 16 &&
-        Divisors.Count == HT.HashEntryCount)
-        return KeyOfSearchBoard<true>(side, castling, enPassantFile);
-    return KeyOfSearchBoardFully(side, castling, enPassantFile);
+    const int32_t key = k.KeyMark == mark && k.Flipped == G.BoardFlipped && mark != 0 && castling < 16 &&
+                                Divisors.Count == HT.HashEntryCount
+                            ? KeyOfSearchBoard<true>(side, castling, enPassantFile)
+                            : KeyOfSearchBoardFully(side, castling, enPassantFile);
+    if (Prefetch) PrefetchSlots(key);
+    return key;
+}
+
+} // namespace
+
+int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    return KeyOfBoard<false>(side, castling, enPassantFile);
+}
+
+int32_t ComputeHashIndexPrefetched(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    return KeyOfBoard<true>(side, castling, enPassantFile);
 }
 
 void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,
@@ -504,13 +526,6 @@ void AgeHashTable() {
         else
             flags -= 1;
     }
-}
-
-void PrefetchHashSlots(int32_t index) {
-    const TranspositionEntry* t = HT.TranspositionTable;
-    if (!t) return;
-    __builtin_prefetch(t + index);
-    __builtin_prefetch(t + OverflowSlot(index));
 }
 
 uint8_t ProbeHashSideA() {
