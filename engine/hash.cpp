@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,6 +12,9 @@
 #endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__AVX2__)
+#include <immintrin.h>
 #endif
 
 #include "engine/attacks.h"
@@ -29,30 +33,62 @@ inline int32_t OverflowSpan() {
     return HT.HashEntryCount / 4;
 }
 
-// a / d by one multiply with the reciprocal rounded up, exact for every 32-bit a; the divisor is
-// kept with it and taken afresh when the table's size changes.
-struct Divisor {
-    uint32_t D = 0;
-    uint64_t M = 0;
-};
-inline uint32_t Quotient(uint32_t a, Divisor& v, uint32_t d) {
-    if (v.D != d) v = {d, d > 1 ? UINT64_MAX / d + 1 : 0};
-    const uint32_t q = d > 1 ? static_cast<uint32_t>((static_cast<unsigned __int128>(v.M) * a) >> 64) : a / d;
+// a / d by one multiply with the reciprocal m rounded up, exact for every 32-bit a.
+inline uint32_t Quotient(uint32_t a, uint64_t m, uint32_t d) {
+    const uint32_t q = d > 1 ? static_cast<uint32_t>((static_cast<unsigned __int128>(m) * a) >> 64) : a / d;
     assert(q == a / d);
     return q;
 }
-Divisor PrimaryDivisor, OverflowDivisor;
+inline uint64_t Reciprocal(uint32_t d) {
+    return d > 1 ? UINT64_MAX / d + 1 : 0;
+}
+
+// The primary area's size and the overflow span with their reciprocals, taken afresh when the
+// table's size changes (one compare a use).
+struct TableDivisors {
+    int32_t Count = -1; // HT.HashEntryCount they were taken for
+    uint32_t Primary = 1, Span = 0;
+    uint64_t PrimaryM = 0, SpanM = 0;
+};
+TableDivisors Divisors;
+// Out of line, so that the users need no saved registers for it.
+[[gnu::noinline, gnu::cold]] void RetakeDivisors() {
+    const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
+    const uint32_t span = static_cast<uint32_t>(OverflowSpan());
+    Divisors = {HT.HashEntryCount, primary, span, Reciprocal(primary), Reciprocal(span)};
+}
+inline const TableDivisors& CurrentDivisors() {
+    if (Divisors.Count != HT.HashEntryCount) RetakeDivisors();
+    return Divisors;
+}
 
 // The overflow slot of primary slot `index`.
 inline int32_t OverflowSlot(int32_t index) {
-    const uint32_t span = static_cast<uint32_t>(OverflowSpan());
+    const TableDivisors& v = CurrentDivisors();
     const uint32_t i = static_cast<uint32_t>(index);
-    return HT.HashEntryCount - static_cast<int32_t>(i - Quotient(i, OverflowDivisor, span) * span);
+    return v.Count - static_cast<int32_t>(i - Quotient(i, v.SpanM, v.Span) * v.Span);
 }
 
 inline void WriteEntry(int32_t slot, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to,
                        uint8_t flags, int16_t score) {
     HT.TranspositionTable[slot] = {check16, score, from, to, flags, check8};
+}
+
+static_assert(sizeof(TranspositionEntry) == 8, "an entry is one 64-bit word");
+
+// An entry's word kept but for its flags byte (Keep), and that byte set to a value (Set).
+struct EntryWordMask {
+    uint64_t Keep, Set;
+};
+inline EntryWordMask FlagsByteMask(uint8_t flags) {
+    uint8_t keep[8], set[8] = {};
+    std::memset(keep, 0xFF, sizeof keep);
+    keep[offsetof(TranspositionEntry, Flags)] = 0;
+    set[offsetof(TranspositionEntry, Flags)] = flags;
+    EntryWordMask m;
+    std::memcpy(&m.Keep, keep, 8);
+    std::memcpy(&m.Set, set, 8);
+    return m;
 }
 
 template <typename T> T* NewArray(int32_t count) {
@@ -179,7 +215,21 @@ void FillHashTables() {
     const int32_t size = HT.HashEntryCount + HashSpareEntries;
     if (!HT.TranspositionTable || !HT.EvalCache) return;
     const TranspositionEntry empty{0, 0, DeadSquare, DeadSquare, HashEmptyFlags, 0};
-    std::fill(HT.TranspositionTable, HT.TranspositionTable + size, empty);
+    // An entry a word: the same bytes, written eight entries a step.
+    uint64_t word;
+    std::memcpy(&word, &empty, sizeof word);
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i pair = _mm_set1_epi64x(static_cast<long long>(word));
+    for (; i + 8 <= size; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(HT.TranspositionTable + i);
+        _mm_storeu_si128(at, pair);
+        _mm_storeu_si128(at + 1, pair);
+        _mm_storeu_si128(at + 2, pair);
+        _mm_storeu_si128(at + 3, pair);
+    }
+#endif
+    for (; i < size; ++i) std::memcpy(HT.TranspositionTable + i, &word, sizeof word);
     std::fill(HT.EvalCache, HT.EvalCache + EvalCacheAllocated, EvalCacheEntry{});
 }
 
@@ -243,7 +293,18 @@ constexpr KeyedSquareTable KeyedSquares = MakeKeyedSquares();
 // Squares 21..100 that differ from the board keyed last, bit j for square 21 + j (j = 0..79) in
 // the two words low (j < 64) and high.
 inline void ChangedSquares(const uint8_t* now, const uint8_t* was, uint64_t& low, uint64_t& high) {
-#if defined(__SSE2__)
+#if defined(__AVX2__)
+    // Two 32-byte words and a 16-byte one.
+    auto same32 = [&](int at) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + at));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + at));
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y))));
+    };
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 64));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + 64));
+    low = ~(same32(0) | same32(32) << 32);
+    high = ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFF;
+#elif defined(__SSE2__)
     uint64_t same[5]; // the equal squares, turned once for each word
     for (int v = 0; v < 5; ++v) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * v));
@@ -317,45 +378,47 @@ void BuildKeysBySquare(uint8_t flipped) {
     k.KeyMark = mark;
 }
 
-// The sums of SumBoardKeys from those of the board keyed last: each changed square takes out the
-// key of its old code and adds that of its new one. The sums wrap modulo 2^32 like the full ones.
-void UpdateBoardKeys(const uint8_t* b, uint8_t flipped, uint32_t& sumA, uint32_t& sumB) {
-    KeyedBoard& k = HT.LastKeyed;
-    const uint8_t* now = b + 21;
-    const uint32_t mark = KeyTablesMark();
-    if (k.KeyMark != mark || k.Flipped != flipped || mark == 0) {
-        KeyWholeBoard(b, flipped, mark);
-    } else {
-        uint64_t low, high;
-        ChangedSquares(now, k.Squares, low, high);
-        uint32_t a = k.CheckSum, c = k.IndexSum;
-        auto update = [&](int j) {
-            const uint8_t is = now[j], was = k.Squares[j];
-            k.Squares[j] = is;
-            a += KeysBySquare[is][j].Check - KeysBySquare[was][j].Check;
-            c += KeysBySquare[is][j].Index - KeysBySquare[was][j].Index;
-        };
-        for (; low; low &= low - 1) update(std::countr_zero(low));
-        for (; high; high &= high - 1) update(64 + std::countr_zero(high));
-        k.CheckSum = a;
-        k.IndexSum = c;
-    }
-    sumA = k.CheckSum;
-    sumB = k.IndexSum;
+// The sums of the board keyed last brought to the board `now` (squares 21..100): each changed square
+// takes out the key of its old code and adds that of its new one. The sums wrap modulo 2^32 like
+// the full ones.
+inline void AddChangedSquares(const uint8_t* now, KeyedBoard& k) {
+    uint64_t low, high;
+    ChangedSquares(now, k.Squares, low, high);
+    uint32_t a = k.CheckSum, c = k.IndexSum;
+    auto update = [&](int j) {
+        const uint8_t is = now[j], was = k.Squares[j];
+        k.Squares[j] = is;
+        a += KeysBySquare[is][j].Check - KeysBySquare[was][j].Check;
+        c += KeysBySquare[is][j].Index - KeysBySquare[was][j].Index;
+    };
+    for (; low; low &= low - 1) update(std::countr_zero(low));
+    for (; high; high &= high - 1) update(64 + std::countr_zero(high));
+    k.CheckSum = a;
+    k.IndexSum = c;
 }
 
-} // namespace
-
-int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
-    uint32_t sumA, sumB;
-    UpdateBoardKeys(G.SearchBoard, G.BoardFlipped, sumA, sumB);
+// The board's key; Quick where the key tables are built for this orientation, the rights are under
+// 16 and the divisors are those of the table's size: then only the changed squares are read, and
+// nothing is called.
+template <bool Quick> inline int32_t KeyOfSearchBoard(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    KeyedBoard& k = HT.LastKeyed;
+    if (Quick) {
+        AddChangedSquares(G.SearchBoard + 21, k);
+    } else {
+        const uint32_t mark = KeyTablesMark();
+        if (k.KeyMark != mark || k.Flipped != G.BoardFlipped || mark == 0)
+            KeyWholeBoard(G.SearchBoard, G.BoardFlipped, mark);
+        else
+            AddChangedSquares(G.SearchBoard + 21, k);
+    }
+    uint32_t sumA = k.CheckSum, sumB = k.IndexSum;
 #ifndef NDEBUG
     uint32_t fullA, fullB;
     SumBoardKeys(G.SearchBoard, G.BoardFlipped, fullA, fullB);
     assert(fullA == sumA && fullB == sumB);
 #endif
     // The board update has built the table for this orientation.
-    const SquareKeyPair state = castling < 16
+    const SquareKeyPair state = Quick || castling < 16
                                     ? StateKeys[side & 1][castling][enPassantFile < 8 ? enPassantFile : 8]
                                     : StateKeysOf(side, castling, enPassantFile, G.BoardFlipped);
 #ifndef NDEBUG
@@ -365,11 +428,49 @@ int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) 
     sumA += state.Check;
     sumB += state.Index;
 
-    const uint32_t primary = static_cast<uint32_t>(std::max(PrimarySize(), 1));
-    const uint32_t quotient = Quotient(sumB, PrimaryDivisor, primary);
+    const TableDivisors& v = Quick ? Divisors : CurrentDivisors();
+    const uint32_t primary = v.Primary;
+    const uint32_t quotient = Quotient(sumB, v.PrimaryM, primary);
     HT.NodeHashCheck16 = static_cast<uint16_t>(sumA % 65536);
     HT.NodeHashCheck8 = static_cast<uint8_t>((sumA / 65536 + quotient) % 256);
     return static_cast<int32_t>(sumB - quotient * primary);
+}
+
+[[gnu::noinline]] int32_t KeyOfSearchBoardFully(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    return KeyOfSearchBoard<false>(side, castling, enPassantFile);
+}
+
+} // namespace
+
+namespace {
+
+// Starts the reads of the two slots of primary slot `index`, which a probe will soon need.
+inline void PrefetchSlots(int32_t index) {
+    const TranspositionEntry* t = HT.TranspositionTable;
+    if (!t) return;
+    __builtin_prefetch(t + index);
+    __builtin_prefetch(t + OverflowSlot(index));
+}
+
+template <bool Prefetch> inline int32_t KeyOfBoard(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    const KeyedBoard& k = HT.LastKeyed;
+    const uint32_t mark = KeyTablesMark();
+    const int32_t key = k.KeyMark == mark && k.Flipped == G.BoardFlipped && mark != 0 && castling < 16 &&
+                                Divisors.Count == HT.HashEntryCount
+                            ? KeyOfSearchBoard<true>(side, castling, enPassantFile)
+                            : KeyOfSearchBoardFully(side, castling, enPassantFile);
+    if (Prefetch) PrefetchSlots(key);
+    return key;
+}
+
+} // namespace
+
+int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    return KeyOfBoard<false>(side, castling, enPassantFile);
+}
+
+int32_t ComputeHashIndexPrefetched(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+    return KeyOfBoard<true>(side, castling, enPassantFile);
 }
 
 void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,
@@ -393,7 +494,25 @@ void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t fro
 void ClearHashTable() {
     TranspositionEntry* t = HT.TranspositionTable;
     if (!t) return;
-    for (int32_t i = 0; i <= HT.HashEntryCount; ++i) t[i].Flags = HashEmptyFlags;
+    // Each entry read and written as a word with its flags byte replaced, four entries a step.
+    const EntryWordMask m = FlagsByteMask(HashEmptyFlags);
+    const int32_t end = HT.HashEntryCount + 1;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi64x(static_cast<long long>(m.Keep));
+    const __m128i set = _mm_set1_epi64x(static_cast<long long>(m.Set));
+    for (; i + 4 <= end; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(t + i);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), keep), set));
+        _mm_storeu_si128(at + 1, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at + 1), keep), set));
+    }
+#endif
+    for (; i < end; ++i) {
+        uint64_t word;
+        std::memcpy(&word, t + i, sizeof word);
+        word = (word & m.Keep) | m.Set;
+        std::memcpy(t + i, &word, sizeof word);
+    }
 }
 
 void AgeHashTable() {
@@ -407,13 +526,6 @@ void AgeHashTable() {
         else
             flags -= 1;
     }
-}
-
-void PrefetchHashSlots(int32_t index) {
-    const TranspositionEntry* t = HT.TranspositionTable;
-    if (!t) return;
-    __builtin_prefetch(t + index);
-    __builtin_prefetch(t + OverflowSlot(index));
 }
 
 uint8_t ProbeHashSideA() {

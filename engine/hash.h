@@ -54,11 +54,11 @@ void FreeHashTables();
 void ClearEvalCache();
 
 int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile);
+// ComputeHashIndex that also starts the reads of the key's two slots, which a probe will soon need.
+int32_t ComputeHashIndexPrefetched(uint8_t side, uint8_t castling, uint8_t enPassantFile);
 void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,
                     uint8_t type, int16_t score);
 void ClearHashTable();
 void AgeHashTable();
-// Starts the reads of the two slots of primary slot `index`, which a probe will soon need.
-void PrefetchHashSlots(int32_t index);
 uint8_t ProbeHashSideA();
 uint8_t ProbeHashSideB();

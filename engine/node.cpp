@@ -202,9 +202,8 @@ void EnterNode(uint8_t p) {
     int32_t key = 0;
     HashCheckPair keyCheck{};
     if (keyed) {
-        key = ComputeHashIndex(sideA ? 1 : 0, G.CastlingRights[p], G.EnPassantFile[p]);
+        key = ComputeHashIndexPrefetched(sideA ? 1 : 0, G.CastlingRights[p], G.EnPassantFile[p]);
         keyCheck = {HT.NodeHashCheck16, HT.NodeHashCheck8};
-        PrefetchHashSlots(key);
     }
     assert(illegal == IsIllegalPosition(p));
 

@@ -224,6 +224,28 @@ void StoreForNode(uint8_t ply, SquarePair move, uint8_t depth, uint8_t type, int
     G.Ply = saved;
 }
 
+// The table is filled and cleared several entries a step; the last few entries of each size are
+// done one by one: every size's entries are all empty after the allocation, and a clear changes only
+// the flags of entries 0..n.
+TEST(HashTable, FillAndClearReachEveryEntryOfEachSize) {
+    for (int32_t n : {4992, 4993, 4994, 4995, 4996, 4997, 4998, 4999}) {
+        HT.HashEntryCount = n;
+        ASSERT_TRUE(AllocateHashTables());
+        const EntryView empty{0, 21, 21, 192, 0, 0};
+        for (int32_t i = 0; i < n + HashSpareEntries; ++i) ASSERT_EQ(At(i), empty) << n << " " << i;
+        for (int32_t i = 0; i < n + HashSpareEntries; ++i)
+            HT.TranspositionTable[i] = {uint16_t(i),     int16_t(-i),     uint8_t(i),
+                                        uint8_t(i >> 8), uint8_t(i % 64), uint8_t(i * 7)};
+        ClearHashTable();
+        for (int32_t i = 0; i < n + HashSpareEntries; ++i) {
+            const uint8_t flags = i <= n ? 192 : uint8_t(i % 64);
+            ASSERT_EQ(At(i), (EntryView{uint16_t(i), uint8_t(i), uint8_t(i >> 8), flags, uint8_t(i * 7),
+                                        int16_t(-i)}))
+                << n << " " << i;
+        }
+    }
+}
+
 TEST(HashTable, Probes) {
     struct Case {
         const char* Name;
