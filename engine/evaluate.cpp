@@ -396,9 +396,17 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
 }
 
 // The scan's pawn lists, each file's rows rising (kept from the last scan while the pawns stand
-// still), the queens and the unit counts. Only the steps after the second lazy exit read them, so
-// they are taken after it.
-void ScanLaterFields(EvalScan& e) {
+// still).
+void ScanPawnLists(EvalScan& e) {
+    const uint64_t* P = EB.Pieces;
+    CopyPawnFiles(P[PawnA], ListedPawnsA, e.PawnCountA, e.PawnRowsA);
+    CopyPawnFiles(P[PawnB], ListedPawnsB, e.PawnCountB, e.PawnRowsB);
+}
+
+// The queens, the unit counts and (with `pawnLists`) the pawn lists. Only the steps after the
+// second lazy exit read them, so they are taken after it. Of the lists, EvaluatePosition's release
+// steps read only the endgame's (king safety reads EB's pawn words), so it lists them only then.
+void ScanLaterFields(EvalScan& e, bool pawnLists) {
     const uint64_t* P = EB.Pieces;
     const int32_t* n = EB.Count;
     e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
@@ -408,13 +416,12 @@ void ScanLaterFields(EvalScan& e) {
     e.QueenB = LastSquare(P[QueenB], 0);
     e.HasQueenA = P[QueenA] != 0;
     e.HasQueenB = P[QueenB] != 0;
-    CopyPawnFiles(P[PawnA], ListedPawnsA, e.PawnCountA, e.PawnRowsA);
-    CopyPawnFiles(P[PawnB], ListedPawnsB, e.PawnCountB, e.PawnRowsB);
+    if (pawnLists) ScanPawnLists(e);
 
 #ifndef NDEBUG
     EvalScan full = e;
     ScanEverySquare(full);
-    assert(SameLaterFields(e, full));
+    assert(!pawnLists || SameLaterFields(e, full));
 #endif
 }
 
@@ -444,7 +451,7 @@ void ScanPawnMobility(EvalScan& e) {
 void ScanSearchBoard(EvalScan& e) {
     UpdateEvalBoard();
     ScanEvalBoard(e, true);
-    ScanLaterFields(e);
+    ScanLaterFields(e, true);
     ScanPawnMobility(e);
 }
 
@@ -863,7 +870,7 @@ int16_t EvaluatePosition() {
     }
 
     // 9..14.
-    ScanLaterFields(e);
+    ScanLaterFields(e, ListsChecked);
     ScanPawnMobility(e);
     EvaluateMobility(e);
     EvaluateRooks(e);
@@ -874,6 +881,7 @@ int16_t EvaluatePosition() {
 
     // 15..16.
     if (e.CountA + e.CountB >= EvalValues.EndgameUnits) return FinalValue(e);
+    if (!ListsChecked) ScanPawnLists(e);
     EvaluateEndgame(e);
     return FinalValue(e);
 }

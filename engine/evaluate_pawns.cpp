@@ -515,7 +515,8 @@ template <bool SideB> int KingSafetyOf(const EvalScan& e) {
         return inside;
     };
     // 6 minus the row of the enemy's most advanced pawn on file g, seen from the king's side.
-    auto storm = [&](int g, int& out) {
+#ifndef NDEBUG
+    auto stormOfLists = [&](int g, int& out) {
         if (SideB) {
             const int n = e.PawnCountA[g];
             if (n == 0) return false;
@@ -524,6 +525,21 @@ template <bool SideB> int KingSafetyOf(const EvalScan& e) {
             if (e.PawnCountB[g] == 0) return false;
             out = 6 - e.PawnRowsB[g][0];
         }
+        return true;
+    };
+#endif
+    // The same from EB's pawn word (up to date: the scan has run), so the pawn lists are not needed:
+    // side A's most advanced pawn is the file's highest, side B's its lowest.
+    auto storm = [&](int g, int& out) {
+        const uint64_t pawns = EB.Pieces[SideB ? PawnA : PawnB] & (FirstFileMask << g);
+#ifndef NDEBUG
+        int listed = 0;
+        const bool onList = stormOfLists(g, listed);
+        assert(EvalBoardMatches() && onList == (pawns != 0));
+#endif
+        if (pawns == 0) return false;
+        out = SideB ? 6 - (7 - ((63 - std::countl_zero(pawns)) >> 3)) : 6 - (std::countr_zero(pawns) >> 3);
+        assert(out == listed);
         return true;
     };
 
