@@ -538,11 +538,9 @@ constexpr StopperValueTable MakeStopperValues() {
 constexpr StopperValueTable StopperValue = MakeStopperValues();
 
 // The two diagonals through each square (row and file rising together; row rising, file falling)
-// and the knight targets, as words; the files that a diagonal does not reach, which end its walks
-// as the border does.
+// and its file, each without the square itself, and the knight targets, as words.
 struct SquareLineTable {
-    uint64_t Diagonal[64], AntiDiagonal[64], KnightTargets[64];
-    uint8_t DiagonalOff[64], AntiDiagonalOff[64], KnightTargetCount[64];
+    uint64_t Diagonal[64], AntiDiagonal[64], File[64], KnightTargets[64];
 };
 constexpr SquareLineTable MakeSquareLines() {
     SquareLineTable t{};
@@ -551,33 +549,27 @@ constexpr SquareLineTable MakeSquareLines() {
         const int r = s >> 3, f = s & 7;
         for (int q = 0; q < 64; ++q) {
             const int qr = q >> 3, qf = q & 7;
+            if (q == s) continue;
             if (qr - r == qf - f) t.Diagonal[s] |= uint64_t(1) << q;
             if (qr - r == f - qf) t.AntiDiagonal[s] |= uint64_t(1) << q;
+            if (qf == f) t.File[s] |= uint64_t(1) << q;
         }
         for (const auto& j : jumps) {
             const int qr = r + j[0], qf = f + j[1];
-            if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) {
-                t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
-                ++t.KnightTargetCount[s];
-            }
-        }
-        for (int qf = 0; qf < 8; ++qf) {
-            const int up = r + qf - f, down = r - qf + f;
-            if (up < 0 || up > 7) t.DiagonalOff[s] |= uint8_t(1 << qf);
-            if (down < 0 || down > 7) t.AntiDiagonalOff[s] |= uint8_t(1 << qf);
+            if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
         }
     }
     return t;
 }
 constexpr SquareLineTable SquareLines = MakeSquareLines();
 
-// The squares of a word on one diagonal (one square a file) as a byte by file.
-inline uint32_t DiagonalByte(uint64_t m) {
-    return uint32_t((m * FirstFileMask) >> 56);
-}
-// The squares of a word on file f as a byte by row.
-inline uint32_t FileByte(uint64_t m, int f) {
-    return uint32_t((((m >> f) & FirstFileMask) * 0x0102040810204080ull) >> 56);
+// The squares that a piece on `bit` reaches along `line` (a diagonal or a file without the piece's
+// square, so one square a row) both ways, up to and including the first occupied one: upward by
+// the borrow of a subtraction, downward the same on the rows turned upside down (a byte swap).
+inline uint64_t LineReach(uint64_t occupied, uint64_t line, uint64_t bit, uint64_t turnedBit) {
+    const uint64_t up = occupied & line;
+    const uint64_t down = __builtin_bswap64(__builtin_bswap64(up) - turnedBit);
+    return ((up - bit) ^ down) & line;
 }
 inline uint32_t RowByte(uint64_t m, int r) {
     return uint32_t(m >> (8 * r)) & 0xFF;
@@ -587,31 +579,32 @@ inline int LineValue(int p, uint32_t occupied, uint32_t enemies) {
     const LineRay ray = LineRays.Of[p][occupied];
     return ray.Passed + StopperValue.Of[ray.Stoppers & enemies];
 }
+// The same for the squares reached along lines: the empty ones are those passed, the enemy pieces
+// among them end a way.
+inline int ReachValue(uint64_t reach, uint64_t occupied, uint64_t enemies) {
+    return CountManySquares(reach & ~occupied) + 2 * CountSquares(reach & enemies);
+}
 
 // The walks' sums of one side from the words: the occupied squares are those not empty, which
 // stop a walk as the border does; the enemy pieces add 2 where a walk ends on one. A knight's
-// targets count 1 each, less 1 for each occupied by a piece not the enemy's, plus 1 for each
-// enemy piece (the few occupied ones counted rather than the many empty ones).
-template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t enemies, uint64_t friends) {
+// targets count 1 each when empty, 2 when they hold an enemy piece.
+template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t enemies) {
     const uint64_t* P = EB.Pieces;
     int32_t mobility = 0, cross = 0;
-    for (uint64_t m = P[SideB ? KnightB : KnightA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m);
-        const uint64_t targets = SquareLines.KnightTargets[s];
-        cross += SquareLines.KnightTargetCount[s] - CountSquares(targets & friends) +
-                 CountSquares(targets & enemies);
-    }
+    for (uint64_t m = P[SideB ? KnightB : KnightA]; m; m &= m - 1)
+        cross += ReachValue(SquareLines.KnightTargets[std::countr_zero(m)], occupied, enemies);
     for (uint64_t m = P[SideB ? BishopB : BishopA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m), f = s & 7;
-        const uint64_t diagonal = SquareLines.Diagonal[s], anti = SquareLines.AntiDiagonal[s];
-        mobility += LineValue(f, DiagonalByte(occupied & diagonal) | SquareLines.DiagonalOff[s],
-                              DiagonalByte(enemies & diagonal)) +
-                    LineValue(f, DiagonalByte(occupied & anti) | SquareLines.AntiDiagonalOff[s],
-                              DiagonalByte(enemies & anti));
+        const int s = std::countr_zero(m);
+        const uint64_t bit = uint64_t(1) << s, turned = __builtin_bswap64(bit);
+        const uint64_t reach = LineReach(occupied, SquareLines.Diagonal[s], bit, turned) |
+                               LineReach(occupied, SquareLines.AntiDiagonal[s], bit, turned);
+        mobility += ReachValue(reach, occupied, enemies);
     }
     for (uint64_t m = P[SideB ? RookB : RookA]; m; m &= m - 1) {
         const int s = std::countr_zero(m), r = s >> 3, f = s & 7;
-        mobility += LineValue(r, FileByte(occupied, f), FileByte(enemies, f));
+        const uint64_t bit = uint64_t(1) << s;
+        mobility += ReachValue(LineReach(occupied, SquareLines.File[s], bit, __builtin_bswap64(bit)),
+                               occupied, enemies);
         cross += LineValue(f, RowByte(occupied, r), RowByte(enemies, r));
     }
     return {mobility, cross};
@@ -624,8 +617,8 @@ template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t en
 void EvaluateMobility(EvalScan& e) {
     assert(EvalBoardMatches());
     const uint64_t occupied = ~EB.Pieces[EmptySquare], sideA = SideAPieces(), sideB = SideBPieces();
-    const MobilitySums a = MobilityOfSide<false>(occupied, sideB, occupied & ~sideB);
-    const MobilitySums b = MobilityOfSide<true>(occupied, sideA, occupied & ~sideA);
+    const MobilitySums a = MobilityOfSide<false>(occupied, sideB);
+    const MobilitySums b = MobilityOfSide<true>(occupied, sideA);
     const int32_t mobility = a.Mobility - b.Mobility, cross = a.Cross - b.Cross;
 #ifndef NDEBUG
     const MobilitySums walks = MobilityOfWalks(e);
