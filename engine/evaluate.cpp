@@ -310,6 +310,21 @@ constexpr bool ListsChecked = true; // the debug checks walk the knights and roo
 constexpr bool ListsChecked = false;
 #endif
 
+// The diagonal neighbours of each square on the board (those of DiagonalNeighbours) as a word.
+struct NeighbourTable {
+    uint64_t Of[64];
+};
+constexpr NeighbourTable MakeDiagonalNeighbours() {
+    NeighbourTable t{};
+    for (int s = 0; s < 64; ++s)
+        for (int q = 0; q < 64; ++q) {
+            const int dr = (q >> 3) - (s >> 3), df = (q & 7) - (s & 7);
+            if ((dr == 1 || dr == -1) && (df == 1 || df == -1)) t.Of[s] |= uint64_t(1) << q;
+        }
+    return t;
+}
+constexpr NeighbourTable DiagonalNeighbourSquares = MakeDiagonalNeighbours();
+
 // Step 4: the pieces by code, from the words of EB in rising square order, which is the order of
 // the scan over the 64 squares (ScanEverySquare) that it replaces.
 // The knight and rook lists are read only by the earlier builds (through ScanSearchBoard) and the
@@ -317,7 +332,6 @@ constexpr bool ListsChecked = false;
 void ScanEvalBoard(EvalScan& e, bool lists) {
     const uint64_t* P = EB.Pieces;
     const int32_t* n = EB.Count;
-    const uint8_t* b = G.SearchBoard;
 
     // Summed in locals: e's fields could alias the counts, which would store every step.
     int32_t pointsA = 0, pointsB = 0;
@@ -331,10 +345,14 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
     e.PawnIndexSum = EB.PawnIndexSum;
     e.PawnScore = 0;
 
-    // Knights, bishops and rooks: their lists and tables (side B's read at 63 - square).
+    // Knights, bishops and rooks: their lists and tables (side B's read at 63 - square, which is
+    // the square with all its bits flipped). The bishops' occupied diagonal neighbours from the word
+    // of the squares not empty: the playing squares hold the empty square or a piece, the border
+    // squares the border code, which is not occupied.
     int32_t positional = 0;
+    const uint64_t occupied = ~P[EmptySquare];
     for (uint64_t m = P[KnightA]; m; m &= m - 1) positional += PT.KnightSquareTable[std::countr_zero(m)];
-    for (uint64_t m = P[KnightB]; m; m &= m - 1) positional -= PT.KnightSquareTable[63 - std::countr_zero(m)];
+    for (uint64_t m = P[KnightB]; m; m &= m - 1) positional -= PT.KnightSquareTable[std::countr_zero(m) ^ 63];
     e.KnightCountA = uint8_t(n[KnightA]);
     e.KnightCountB = uint8_t(n[KnightB]);
     if (lists) {
@@ -348,21 +366,21 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
     uint8_t k = 0;
     for (uint64_t m = P[BishopA]; m; m &= m - 1) {
         const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
-        positional += PT.BishopSquareTable[s] - DiagonalNeighbours(b, sq);
+        positional += PT.BishopSquareTable[s] - CountSquares(occupied & DiagonalNeighbourSquares.Of[s]);
         e.BishopsA[k++] = uint8_t(sq);
     }
     e.BishopCountA = k;
     k = 0;
     for (uint64_t m = P[BishopB]; m; m &= m - 1) {
         const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
-        positional -= PT.BishopSquareTable[63 - s] - DiagonalNeighbours(b, sq);
+        positional -= PT.BishopSquareTable[s ^ 63] - CountSquares(occupied & DiagonalNeighbourSquares.Of[s]);
         e.BishopsB[k++] = uint8_t(sq);
     }
     e.BishopCountB = k;
     if (e.BishopCountA >= 2) positional += EvalValues.BishopPair; // when the second one is met
     if (e.BishopCountB >= 2) positional -= EvalValues.BishopPair;
     for (uint64_t m = P[RookA]; m; m &= m - 1) positional += PT.RookSquareTable[std::countr_zero(m)];
-    for (uint64_t m = P[RookB]; m; m &= m - 1) positional -= PT.RookSquareTable[63 - std::countr_zero(m)];
+    for (uint64_t m = P[RookB]; m; m &= m - 1) positional -= PT.RookSquareTable[std::countr_zero(m) ^ 63];
     e.RookCountA = uint8_t(n[RookA]);
     e.RookCountB = uint8_t(n[RookB]);
     if (lists) {
@@ -825,7 +843,7 @@ int16_t EvalShortPath(int16_t evalMaterial) {
     return FinalValue(evalMaterial, positional, Cfg.SpeculativeFactor);
 }
 
-int16_t EvaluatePosition() {
+[[gnu::flatten]] int16_t EvaluatePosition() {
     if (Rules.Evaluate != nullptr) return Rules.Evaluate(); // an earlier build's own evaluation
     const int32_t factor = Cfg.SpeculativeFactor;
     const int32_t lower = Sr.EvalBoundLower, upper = Sr.EvalBoundUpper;
