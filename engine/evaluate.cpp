@@ -4,6 +4,9 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/board.h"
 #include "engine/builds.h"
@@ -142,9 +145,46 @@ void CopyPawnFiles(uint64_t pawns, PawnFiles& listed, uint8_t (&count)[8], uint8
     std::memcpy(rows, listed.Rows, sizeof rows);
 }
 
-// Mailbox square of the last square of m (the one the scan meets last), `none` when m is empty.
-inline uint8_t LastSquare(uint64_t m, uint8_t none) {
-    return m ? uint8_t(MailboxOfSquare(63 - std::countl_zero(m))) : none;
+// Mailbox square of the last square of a word (the one the scan meets last) by the count of
+// its leading zeros: 64 for an empty word, whose square is the king's MailboxOf(0, 0) or the
+// queen's 0.
+struct LastSquareTable {
+    uint8_t King[65], Queen[65];
+};
+constexpr LastSquareTable MakeLastSquares() {
+    LastSquareTable t{};
+    for (int z = 0; z < 64; ++z) t.King[z] = t.Queen[z] = uint8_t(MailboxOfSquare(63 - z));
+    t.King[64] = uint8_t(MailboxOf(0, 0));
+    t.Queen[64] = 0;
+    return t;
+}
+constexpr LastSquareTable LastSquares = MakeLastSquares();
+
+// The points of one side's pieces (knight to queen, codes first .. first + 3) from the counts.
+inline int32_t PointsOfCounts(const int32_t* n, const int16_t* points, int first) {
+    int32_t sum = 0; // in a local: the counts could alias e's fields, which would store every step
+    for (int c = first; c < first + 4; ++c) sum += n[c] * points[c];
+    return sum;
+}
+// Both at once: with SSE2 the eight counts (at most 64 each) packed to 16 bits and multiplied with
+// the points in one step.
+inline void SumPoints(const int32_t* n, int32_t& pointsA, int32_t& pointsB) {
+#if defined(__SSE2__)
+    const __m128i counts = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n + KnightA)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + KnightB)));
+    const __m128i points =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(PT.PiecePointsA + KnightA)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(PT.PiecePointsB + KnightB)));
+    __m128i sums = _mm_madd_epi16(counts, points);
+    sums = _mm_add_epi32(sums, _mm_srli_epi64(sums, 32));
+    pointsA = _mm_cvtsi128_si32(sums);
+    pointsB = _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    assert(pointsA == PointsOfCounts(n, PT.PiecePointsA, KnightA) &&
+           pointsB == PointsOfCounts(n, PT.PiecePointsB, KnightB));
+#else
+    pointsA = PointsOfCounts(n, PT.PiecePointsA, KnightA);
+    pointsB = PointsOfCounts(n, PT.PiecePointsB, KnightB);
+#endif
 }
 
 #ifndef NDEBUG
@@ -333,10 +373,8 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
     const uint64_t* P = EB.Pieces;
     const int32_t* n = EB.Count;
 
-    // Summed in locals: e's fields could alias the counts, which would store every step.
-    int32_t pointsA = 0, pointsB = 0;
-    for (uint8_t c = KnightA; c <= QueenA; ++c) pointsA += n[c] * PT.PiecePointsA[c];
-    for (uint8_t c = KnightB; c <= QueenB; ++c) pointsB += n[c] * PT.PiecePointsB[c];
+    int32_t pointsA, pointsB;
+    SumPoints(n, pointsA, pointsB);
     e.PointsA = pointsA;
     e.PointsB = pointsB;
 
@@ -394,8 +432,8 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
     e.Positional = positional;
 
     // The last king met; a missing king still reads a playing square.
-    e.KingA = LastSquare(P[KingA], MailboxOf(0, 0));
-    e.KingB = LastSquare(P[KingB], MailboxOf(0, 0));
+    e.KingA = LastSquares.King[std::countl_zero(P[KingA])];
+    e.KingB = LastSquares.King[std::countl_zero(P[KingB])];
 
     // The noise is read only while moves are varied; the pawn mobility only by the mobility step
     // (ScanPawnMobility).
@@ -430,8 +468,8 @@ void ScanLaterFields(EvalScan& e, bool pawnLists) {
     e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
     e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
     // The last queen met.
-    e.QueenA = LastSquare(P[QueenA], 0);
-    e.QueenB = LastSquare(P[QueenB], 0);
+    e.QueenA = LastSquares.Queen[std::countl_zero(P[QueenA])];
+    e.QueenB = LastSquares.Queen[std::countl_zero(P[QueenB])];
     e.HasQueenA = P[QueenA] != 0;
     e.HasQueenB = P[QueenB] != 0;
     if (pawnLists) ScanPawnLists(e);
