@@ -106,11 +106,23 @@ constexpr int RookPairPenalty(int first, int second) {
 }
 
 // Cost of a piece standing in front of a pawn on its home square.
-int BlockedPawnCost(int file, bool knight) {
+constexpr int BlockedPawnCost(int file, bool knight) {
     if (file == 3 || file == 4) return 11;
     if (file == 0 || file == 7) return 2;
     return knight ? 0 : 1;
 }
+
+// The same by table, [knight][file] (no branches on the file).
+struct BlockedPawnTable {
+    int8_t Of[2][8];
+};
+constexpr BlockedPawnTable MakeBlockedPawnCosts() {
+    BlockedPawnTable t{};
+    for (int k = 0; k < 2; ++k)
+        for (int f = 0; f < 8; ++f) t.Of[k][f] = int8_t(BlockedPawnCost(f, k == 1));
+    return t;
+}
+constexpr BlockedPawnTable BlockedPawnCosts = MakeBlockedPawnCosts();
 
 } // namespace
 
@@ -783,11 +795,11 @@ void EvaluateDevelopment(EvalScan& e) {
     const uint64_t blockersB = P[KnightB] | P[BishopB] | P[RookB] | P[QueenB] | P[KingB];
     for (uint64_t m = (P[PawnA] & RowMask(1)) << 8 & blockersA; m; m &= m - 1) {
         const int s = std::countr_zero(m);
-        e.Positional -= BlockedPawnCost(s & 7, (P[KnightA] >> s & 1) != 0);
+        e.Positional -= BlockedPawnCosts.Of[P[KnightA] >> s & 1][s & 7];
     }
     for (uint64_t m = (P[PawnB] & RowMask(6)) >> 8 & blockersB; m; m &= m - 1) {
         const int s = std::countr_zero(m);
-        e.Positional += BlockedPawnCost(s & 7, (P[KnightB] >> s & 1) != 0);
+        e.Positional += BlockedPawnCosts.Of[P[KnightB] >> s & 1][s & 7];
     }
 
     // The real c- and e-files.
