@@ -284,21 +284,31 @@ int16_t ComputePawnScore(const EvalScan& e) {
     return PawnScoreOfWords(PawnWord(e.PawnCountA, e.PawnRowsA), PawnWord(e.PawnCountB, e.PawnRowsB));
 }
 
+namespace {
+
+// A miss of the pawn-structure cache: the score computed and stored. Out of line, so that a hit
+// saves and restores no registers.
+[[gnu::noinline]] int16_t StorePawnScore(EvalCacheEntry& cache, uint16_t checkWord, uint8_t checkByte) {
+    // The scan has run on this board: EB's pawn words are its pawns (e's pawn lists may not be
+    // listed yet).
+    assert(EvalBoardMatches());
+    const int16_t score = PawnScoreOfWords(EB.Pieces[PawnA], EB.Pieces[PawnB]);
+    cache.CheckWord = checkWord;
+    cache.CheckByte = checkByte;
+    cache.Score = score;
+    return score;
+}
+
+} // namespace
+
 void EvaluatePawnStructure(EvalScan& e) {
     EvalCacheEntry& cache = HT.EvalCache[e.PawnIndexSum % uint32_t(EvalCacheEntries)];
     const uint8_t checkByte = uint8_t((e.PawnCheckSum / 2048) % 256);
     const uint16_t checkWord = uint16_t(e.PawnCheckSum % 65536);
-    if (cache.CheckWord == checkWord && cache.CheckByte == checkByte) {
+    if (cache.CheckWord == checkWord && cache.CheckByte == checkByte)
         e.PawnScore = cache.Score;
-    } else {
-        // The scan has run on this board: EB's pawn words are its pawns (e's pawn lists may not
-        // be listed yet).
-        assert(EvalBoardMatches());
-        e.PawnScore = PawnScoreOfWords(EB.Pieces[PawnA], EB.Pieces[PawnB]);
-        cache.CheckWord = checkWord;
-        cache.CheckByte = checkByte;
-        cache.Score = e.PawnScore;
-    }
+    else
+        e.PawnScore = StorePawnScore(cache, checkWord, checkByte);
     e.Positional += e.PawnScore;
 }
 
