@@ -3,7 +3,9 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__AVX2__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -71,9 +73,25 @@ inline uint64_t ChangedSquaresOfWords(const uint8_t* b) {
 }
 
 // The squares whose byte differs from EB.Rows, bit s for square s, and EB.Rows set to the board.
-// With SSE2 two rows at a time by byte compares (the same bits as ChangedSquaresOfWords).
+// With AVX2 four rows at a time, with SSE2 two, by byte compares (the same bits as
+// ChangedSquaresOfWords).
 inline uint64_t ChangedSquares(const uint8_t* b) {
-#if defined(__SSE2__)
+#if defined(__AVX2__)
+#ifndef NDEBUG
+    const uint64_t words = ChangedSquaresOfWords(b);
+#endif
+    uint64_t changed = 0;
+    for (int r = 0; r < 8; r += 4) {
+        const __m256i now = _mm256_set_epi64x(int64_t(ReadRow(b, r + 3)), int64_t(ReadRow(b, r + 2)),
+                                              int64_t(ReadRow(b, r + 1)), int64_t(ReadRow(b, r)));
+        __m256i* was = reinterpret_cast<__m256i*>(EB.Rows + r);
+        const uint32_t same = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(now, _mm256_loadu_si256(was))));
+        changed |= uint64_t(~same) << (8 * r);
+        _mm256_storeu_si256(was, now);
+    }
+    assert(changed == words);
+    return changed;
+#elif defined(__SSE2__)
 #ifndef NDEBUG
     const uint64_t words = ChangedSquaresOfWords(b);
 #endif
