@@ -4,7 +4,9 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSSE3__)
+#include <tmmintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -605,10 +607,14 @@ constexpr StopperValueTable MakeStopperValues() {
 }
 constexpr StopperValueTable StopperValue = MakeStopperValues();
 
-// The two diagonals through each square (row and file rising together; row rising, file falling)
-// and its file, each without the square itself, and the knight targets, as words.
+// The two diagonals through each square (row and file rising together; row rising, file falling),
+// side by side, and its file, each without the square itself, and the knight targets, as words;
+// the square's bit and its byte-swapped bit, twice each for the pairs of diagonals.
 struct SquareLineTable {
-    uint64_t Diagonal[64], AntiDiagonal[64], File[64], KnightTargets[64];
+    alignas(16) uint64_t Diagonals[64][2];
+    alignas(16) uint64_t Bits[64][2];
+    alignas(16) uint64_t TurnedBits[64][2];
+    uint64_t File[64], KnightTargets[64];
 };
 constexpr SquareLineTable MakeSquareLines() {
     SquareLineTable t{};
@@ -618,14 +624,16 @@ constexpr SquareLineTable MakeSquareLines() {
         for (int q = 0; q < 64; ++q) {
             const int qr = q >> 3, qf = q & 7;
             if (q == s) continue;
-            if (qr - r == qf - f) t.Diagonal[s] |= uint64_t(1) << q;
-            if (qr - r == f - qf) t.AntiDiagonal[s] |= uint64_t(1) << q;
+            if (qr - r == qf - f) t.Diagonals[s][0] |= uint64_t(1) << q;
+            if (qr - r == f - qf) t.Diagonals[s][1] |= uint64_t(1) << q;
             if (qf == f) t.File[s] |= uint64_t(1) << q;
         }
         for (const auto& j : jumps) {
             const int qr = r + j[0], qf = f + j[1];
             if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
         }
+        t.Bits[s][0] = t.Bits[s][1] = uint64_t(1) << s;
+        t.TurnedBits[s][0] = t.TurnedBits[s][1] = uint64_t(1) << (s ^ 56); // the rows turned
     }
     return t;
 }
@@ -638,6 +646,32 @@ inline uint64_t LineReach(uint64_t occupied, uint64_t line, uint64_t bit, uint64
     const uint64_t up = occupied & line;
     const uint64_t down = __builtin_bswap64(__builtin_bswap64(up) - turnedBit);
     return ((up - bit) ^ down) & line;
+}
+// The squares that a bishop on s reaches along both diagonals.
+inline uint64_t BishopReachOfLines(uint64_t occupied, int s) {
+    const uint64_t bit = SquareLines.Bits[s][0], turned = SquareLines.TurnedBits[s][0];
+    return LineReach(occupied, SquareLines.Diagonals[s][0], bit, turned) |
+           LineReach(occupied, SquareLines.Diagonals[s][1], bit, turned);
+}
+// The same with SSSE3 for both diagonals at once, one in each half of a register (each half's
+// bytes swapped by a shuffle).
+inline uint64_t BishopReach(uint64_t occupied, int s) {
+#if defined(__SSSE3__)
+    auto pair = [](const uint64_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i turn = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i lines = pair(SquareLines.Diagonals[s]);
+    const __m128i up = _mm_and_si128(_mm_set1_epi64x(int64_t(occupied)), lines);
+    const __m128i down =
+        _mm_shuffle_epi8(_mm_sub_epi64(_mm_shuffle_epi8(up, turn), pair(SquareLines.TurnedBits[s])), turn);
+    const __m128i reach =
+        _mm_and_si128(_mm_xor_si128(_mm_sub_epi64(up, pair(SquareLines.Bits[s])), down), lines);
+    const uint64_t joined =
+        uint64_t(_mm_cvtsi128_si64(_mm_or_si128(reach, _mm_unpackhi_epi64(reach, reach))));
+    assert(joined == BishopReachOfLines(occupied, s));
+    return joined;
+#else
+    return BishopReachOfLines(occupied, s);
+#endif
 }
 inline uint32_t RowByte(uint64_t m, int r) {
     return uint32_t(m >> (8 * r)) & 0xFF;
@@ -661,13 +695,8 @@ template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t en
     int32_t mobility = 0, cross = 0;
     for (uint64_t m = P[SideB ? KnightB : KnightA]; m; m &= m - 1)
         cross += ReachValue(SquareLines.KnightTargets[std::countr_zero(m)], occupied, enemies);
-    for (uint64_t m = P[SideB ? BishopB : BishopA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m);
-        const uint64_t bit = uint64_t(1) << s, turned = __builtin_bswap64(bit);
-        const uint64_t reach = LineReach(occupied, SquareLines.Diagonal[s], bit, turned) |
-                               LineReach(occupied, SquareLines.AntiDiagonal[s], bit, turned);
-        mobility += ReachValue(reach, occupied, enemies);
-    }
+    for (uint64_t m = P[SideB ? BishopB : BishopA]; m; m &= m - 1)
+        mobility += ReachValue(BishopReach(occupied, std::countr_zero(m)), occupied, enemies);
     for (uint64_t m = P[SideB ? RookB : RookA]; m; m &= m - 1) {
         const int s = std::countr_zero(m), r = s >> 3, f = s & 7;
         const uint64_t bit = uint64_t(1) << s;
