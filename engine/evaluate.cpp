@@ -699,9 +699,9 @@ template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t en
         mobility += ReachValue(BishopReach(occupied, std::countr_zero(m)), occupied, enemies);
     for (uint64_t m = P[SideB ? RookB : RookA]; m; m &= m - 1) {
         const int s = std::countr_zero(m), r = s >> 3, f = s & 7;
-        const uint64_t bit = uint64_t(1) << s;
-        mobility += ReachValue(LineReach(occupied, SquareLines.File[s], bit, __builtin_bswap64(bit)),
-                               occupied, enemies);
+        const uint64_t reach =
+            LineReach(occupied, SquareLines.File[s], SquareLines.Bits[s][0], SquareLines.TurnedBits[s][0]);
+        mobility += ReachValue(reach, occupied, enemies);
         cross += LineValue(f, RowByte(occupied, r), RowByte(enemies, r));
     }
     return {mobility, cross};
