@@ -479,8 +479,11 @@ void ScanPawnLists(EvalScan& e) {
 void ScanLaterFields(EvalScan& e, bool pawnLists) {
     const uint64_t* P = EB.Pieces;
     const int32_t* n = EB.Count;
-    e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
-    e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
+    // The side's squares less its kings (the words of a side are the mobility step's too).
+    e.CountA = CountManySquares(SideAPieces()) - n[KingA];
+    e.CountB = CountManySquares(SideBPieces()) - n[KingB];
+    assert(e.CountA == n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA] &&
+           e.CountB == n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB]);
     // The last queen met.
     e.QueenA = LastSquares.Queen[std::countl_zero(P[QueenA])];
     e.QueenB = LastSquares.Queen[std::countl_zero(P[QueenB])];
