@@ -347,10 +347,9 @@ bool SameScan(const EvalScan& a, const EvalScan& b, bool lists) {
            (!lists ||
             (SameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
              SameList(a.KnightsB, b.KnightsB, a.KnightCountB) && SameList(a.RooksA, b.RooksA, a.RookCountA) &&
-             SameList(a.RooksB, b.RooksB, a.RookCountB))) &&
-           SameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
-           SameList(a.BishopsB, b.BishopsB, a.BishopCountB) && a.KingA == b.KingA && a.KingB == b.KingB &&
-           (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
+             SameList(a.RooksB, b.RooksB, a.RookCountB) && SameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
+             SameList(a.BishopsB, b.BishopsB, a.BishopCountB))) &&
+           a.KingA == b.KingA && a.KingB == b.KingB && (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
 }
 #endif
 
@@ -379,10 +378,23 @@ constexpr NeighbourTable MakeDiagonalNeighbours() {
 }
 constexpr NeighbourTable DiagonalNeighbourSquares = MakeDiagonalNeighbours();
 
+// The mailbox squares of a word in rising order (the scan's order).
+inline void ListSquares(uint64_t m, uint8_t* list) {
+    for (int k = 0; m; m &= m - 1) list[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
+}
+
+// The bishop lists, which the release steps of EvaluatePosition read only for the endgame
+// corrections (so it lists them only then).
+void ScanBishopLists(EvalScan& e) {
+    ListSquares(EB.Pieces[BishopA], e.BishopsA);
+    ListSquares(EB.Pieces[BishopB], e.BishopsB);
+}
+
 // Step 4: the pieces by code, from the words of EB in rising square order, which is the order of
 // the scan over the 64 squares (ScanEverySquare) that it replaces.
 // The knight and rook lists are read only by the earlier builds (through ScanSearchBoard) and the
-// debug checks, so EvaluatePosition's release scan leaves them out (the counts are always set).
+// debug checks, the bishop lists by them and the endgame corrections, so EvaluatePosition's release
+// scan leaves them out (the counts are always set).
 void ScanEvalBoard(EvalScan& e, bool lists) {
     const uint64_t* P = EB.Pieces;
     const int32_t* n = EB.Count;
@@ -405,43 +417,30 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
     const uint64_t occupied = ~P[EmptySquare];
     for (uint64_t m = P[KnightA]; m; m &= m - 1) positional += PT.KnightSquareTable[std::countr_zero(m)];
     for (uint64_t m = P[KnightB]; m; m &= m - 1) positional -= PT.KnightSquareTable[std::countr_zero(m) ^ 63];
-    e.KnightCountA = uint8_t(n[KnightA]);
-    e.KnightCountB = uint8_t(n[KnightB]);
-    if (lists) {
-        uint8_t k = 0;
-        for (uint64_t m = P[KnightA]; m; m &= m - 1)
-            e.KnightsA[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
-        k = 0;
-        for (uint64_t m = P[KnightB]; m; m &= m - 1)
-            e.KnightsB[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
-    }
-    uint8_t k = 0;
     for (uint64_t m = P[BishopA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
+        const int s = std::countr_zero(m);
         positional += PT.BishopSquareTable[s] - CountSquares(occupied & DiagonalNeighbourSquares.Of[s]);
-        e.BishopsA[k++] = uint8_t(sq);
     }
-    e.BishopCountA = k;
-    k = 0;
     for (uint64_t m = P[BishopB]; m; m &= m - 1) {
-        const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
+        const int s = std::countr_zero(m);
         positional -= PT.BishopSquareTable[s ^ 63] - CountSquares(occupied & DiagonalNeighbourSquares.Of[s]);
-        e.BishopsB[k++] = uint8_t(sq);
     }
-    e.BishopCountB = k;
-    if (e.BishopCountA >= 2) positional += EvalValues.BishopPair; // when the second one is met
-    if (e.BishopCountB >= 2) positional -= EvalValues.BishopPair;
+    if (n[BishopA] >= 2) positional += EvalValues.BishopPair; // when the second one is met
+    if (n[BishopB] >= 2) positional -= EvalValues.BishopPair;
     for (uint64_t m = P[RookA]; m; m &= m - 1) positional += PT.RookSquareTable[std::countr_zero(m)];
     for (uint64_t m = P[RookB]; m; m &= m - 1) positional -= PT.RookSquareTable[std::countr_zero(m) ^ 63];
+    e.KnightCountA = uint8_t(n[KnightA]);
+    e.KnightCountB = uint8_t(n[KnightB]);
+    e.BishopCountA = uint8_t(n[BishopA]);
+    e.BishopCountB = uint8_t(n[BishopB]);
     e.RookCountA = uint8_t(n[RookA]);
     e.RookCountB = uint8_t(n[RookB]);
     if (lists) {
-        k = 0;
-        for (uint64_t m = P[RookA]; m; m &= m - 1)
-            e.RooksA[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
-        k = 0;
-        for (uint64_t m = P[RookB]; m; m &= m - 1)
-            e.RooksB[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
+        ListSquares(P[KnightA], e.KnightsA);
+        ListSquares(P[KnightB], e.KnightsB);
+        ScanBishopLists(e);
+        ListSquares(P[RookA], e.RooksA);
+        ListSquares(P[RookB], e.RooksB);
     }
     e.Positional = positional;
 
@@ -974,7 +973,10 @@ int16_t EvalShortPath(int16_t evalMaterial) {
 
     // 15..16.
     if (e.CountA + e.CountB >= EvalValues.EndgameUnits) return FinalValue(e);
-    if (!ListsChecked) ScanPawnLists(e);
+    if (!ListsChecked) {
+        ScanPawnLists(e);
+        ScanBishopLists(e);
+    }
     EvaluateEndgame(e);
     return FinalValue(e);
 }
