@@ -951,8 +951,10 @@ int16_t EvalShortPath(int16_t evalMaterial) {
 
     // 5..7. Pawn structure, pawn endings, trapped bishops.
     EvaluatePawnStructure(e);
-    EvaluatePawnEndings(e);
-    EvaluateTrappedBishops(e);
+    // Each adds nothing without its pieces: the pawn endings while both sides keep pieces, the
+    // trapped bishops without bishops (the calls are left out then).
+    if (e.PointsA == 0 || e.PointsB == 0) EvaluatePawnEndings(e);
+    if (e.BishopCountA != 0 || e.BishopCountB != 0) EvaluateTrappedBishops(e);
 
     // 8. Second lazy exit.
     if (occupied >= EvalValues.FewOccupied) {
