@@ -4,6 +4,11 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSSE3__)
+#include <tmmintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/board.h"
 #include "engine/builds.h"
@@ -103,11 +108,23 @@ constexpr int RookPairPenalty(int first, int second) {
 }
 
 // Cost of a piece standing in front of a pawn on its home square.
-int BlockedPawnCost(int file, bool knight) {
+constexpr int BlockedPawnCost(int file, bool knight) {
     if (file == 3 || file == 4) return 11;
     if (file == 0 || file == 7) return 2;
     return knight ? 0 : 1;
 }
+
+// The same by table, [knight][file] (no branches on the file).
+struct BlockedPawnTable {
+    int8_t Of[2][8];
+};
+constexpr BlockedPawnTable MakeBlockedPawnCosts() {
+    BlockedPawnTable t{};
+    for (int k = 0; k < 2; ++k)
+        for (int f = 0; f < 8; ++f) t.Of[k][f] = int8_t(BlockedPawnCost(f, k == 1));
+    return t;
+}
+constexpr BlockedPawnTable BlockedPawnCosts = MakeBlockedPawnCosts();
 
 } // namespace
 
@@ -142,9 +159,46 @@ void CopyPawnFiles(uint64_t pawns, PawnFiles& listed, uint8_t (&count)[8], uint8
     std::memcpy(rows, listed.Rows, sizeof rows);
 }
 
-// Mailbox square of the last square of m (the one the scan meets last), `none` when m is empty.
-inline uint8_t LastSquare(uint64_t m, uint8_t none) {
-    return m ? uint8_t(MailboxOfSquare(63 - std::countl_zero(m))) : none;
+// Mailbox square of the last square of a word (the one the scan meets last) by the count of
+// its leading zeros: 64 for an empty word, whose square is the king's MailboxOf(0, 0) or the
+// queen's 0.
+struct LastSquareTable {
+    uint8_t King[65], Queen[65];
+};
+constexpr LastSquareTable MakeLastSquares() {
+    LastSquareTable t{};
+    for (int z = 0; z < 64; ++z) t.King[z] = t.Queen[z] = uint8_t(MailboxOfSquare(63 - z));
+    t.King[64] = uint8_t(MailboxOf(0, 0));
+    t.Queen[64] = 0;
+    return t;
+}
+constexpr LastSquareTable LastSquares = MakeLastSquares();
+
+// The points of one side's pieces (knight to queen, codes first .. first + 3) from the counts.
+inline int32_t PointsOfCounts(const int32_t* n, const int16_t* points, int first) {
+    int32_t sum = 0; // in a local: the counts could alias e's fields, which would store every step
+    for (int c = first; c < first + 4; ++c) sum += n[c] * points[c];
+    return sum;
+}
+// Both at once: with SSE2 the eight counts (at most 64 each) packed to 16 bits and multiplied with
+// the points in one step.
+inline void SumPoints(const int32_t* n, int32_t& pointsA, int32_t& pointsB) {
+#if defined(__SSE2__)
+    const __m128i counts = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n + KnightA)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + KnightB)));
+    const __m128i points =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(PT.PiecePointsA + KnightA)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(PT.PiecePointsB + KnightB)));
+    __m128i sums = _mm_madd_epi16(counts, points);
+    sums = _mm_add_epi32(sums, _mm_srli_epi64(sums, 32));
+    pointsA = _mm_cvtsi128_si32(sums);
+    pointsB = _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    assert(pointsA == PointsOfCounts(n, PT.PiecePointsA, KnightA) &&
+           pointsB == PointsOfCounts(n, PT.PiecePointsB, KnightB));
+#else
+    pointsA = PointsOfCounts(n, PT.PiecePointsA, KnightA);
+    pointsB = PointsOfCounts(n, PT.PiecePointsB, KnightB);
+#endif
 }
 
 #ifndef NDEBUG
@@ -293,10 +347,9 @@ bool SameScan(const EvalScan& a, const EvalScan& b, bool lists) {
            (!lists ||
             (SameList(a.KnightsA, b.KnightsA, a.KnightCountA) &&
              SameList(a.KnightsB, b.KnightsB, a.KnightCountB) && SameList(a.RooksA, b.RooksA, a.RookCountA) &&
-             SameList(a.RooksB, b.RooksB, a.RookCountB))) &&
-           SameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
-           SameList(a.BishopsB, b.BishopsB, a.BishopCountB) && a.KingA == b.KingA && a.KingB == b.KingB &&
-           (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
+             SameList(a.RooksB, b.RooksB, a.RookCountB) && SameList(a.BishopsA, b.BishopsA, a.BishopCountA) &&
+             SameList(a.BishopsB, b.BishopsB, a.BishopCountB))) &&
+           a.KingA == b.KingA && a.KingB == b.KingB && (Cfg.VaryMoves != 1 || a.Noise == b.Noise);
 }
 #endif
 
@@ -310,19 +363,44 @@ constexpr bool ListsChecked = true; // the debug checks walk the knights and roo
 constexpr bool ListsChecked = false;
 #endif
 
+// The diagonal neighbours of each square on the board (those of DiagonalNeighbours) as a word.
+struct NeighbourTable {
+    uint64_t Of[64];
+};
+constexpr NeighbourTable MakeDiagonalNeighbours() {
+    NeighbourTable t{};
+    for (int s = 0; s < 64; ++s)
+        for (int q = 0; q < 64; ++q) {
+            const int dr = (q >> 3) - (s >> 3), df = (q & 7) - (s & 7);
+            if ((dr == 1 || dr == -1) && (df == 1 || df == -1)) t.Of[s] |= uint64_t(1) << q;
+        }
+    return t;
+}
+constexpr NeighbourTable DiagonalNeighbourSquares = MakeDiagonalNeighbours();
+
+// The mailbox squares of a word in rising order (the scan's order).
+inline void ListSquares(uint64_t m, uint8_t* list) {
+    for (int k = 0; m; m &= m - 1) list[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
+}
+
+// The bishop lists, which the release steps of EvaluatePosition read only for the endgame
+// corrections (so it lists them only then).
+void ScanBishopLists(EvalScan& e) {
+    ListSquares(EB.Pieces[BishopA], e.BishopsA);
+    ListSquares(EB.Pieces[BishopB], e.BishopsB);
+}
+
 // Step 4: the pieces by code, from the words of EB in rising square order, which is the order of
 // the scan over the 64 squares (ScanEverySquare) that it replaces.
 // The knight and rook lists are read only by the earlier builds (through ScanSearchBoard) and the
-// debug checks, so EvaluatePosition's release scan leaves them out (the counts are always set).
+// debug checks, the bishop lists by them and the endgame corrections, so EvaluatePosition's release
+// scan leaves them out (the counts are always set).
 void ScanEvalBoard(EvalScan& e, bool lists) {
     const uint64_t* P = EB.Pieces;
     const int32_t* n = EB.Count;
-    const uint8_t* b = G.SearchBoard;
 
-    // Summed in locals: e's fields could alias the counts, which would store every step.
-    int32_t pointsA = 0, pointsB = 0;
-    for (uint8_t c = KnightA; c <= QueenA; ++c) pointsA += n[c] * PT.PiecePointsA[c];
-    for (uint8_t c = KnightB; c <= QueenB; ++c) pointsB += n[c] * PT.PiecePointsB[c];
+    int32_t pointsA, pointsB;
+    SumPoints(n, pointsA, pointsB);
     e.PointsA = pointsA;
     e.PointsB = pointsB;
 
@@ -331,53 +409,44 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
     e.PawnIndexSum = EB.PawnIndexSum;
     e.PawnScore = 0;
 
-    // Knights, bishops and rooks: their lists and tables (side B's read at 63 - square).
+    // Knights, bishops and rooks: their lists and tables (side B's read at 63 - square, which is
+    // the square with all its bits flipped). The bishops' occupied diagonal neighbours from the word
+    // of the squares not empty: the playing squares hold the empty square or a piece, the border
+    // squares the border code, which is not occupied.
     int32_t positional = 0;
+    const uint64_t occupied = ~P[EmptySquare];
     for (uint64_t m = P[KnightA]; m; m &= m - 1) positional += PT.KnightSquareTable[std::countr_zero(m)];
-    for (uint64_t m = P[KnightB]; m; m &= m - 1) positional -= PT.KnightSquareTable[63 - std::countr_zero(m)];
+    for (uint64_t m = P[KnightB]; m; m &= m - 1) positional -= PT.KnightSquareTable[std::countr_zero(m) ^ 63];
+    for (uint64_t m = P[BishopA]; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        positional += PT.BishopSquareTable[s] - CountSquares(occupied & DiagonalNeighbourSquares.Of[s]);
+    }
+    for (uint64_t m = P[BishopB]; m; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        positional -= PT.BishopSquareTable[s ^ 63] - CountSquares(occupied & DiagonalNeighbourSquares.Of[s]);
+    }
+    if (n[BishopA] >= 2) positional += EvalValues.BishopPair; // when the second one is met
+    if (n[BishopB] >= 2) positional -= EvalValues.BishopPair;
+    for (uint64_t m = P[RookA]; m; m &= m - 1) positional += PT.RookSquareTable[std::countr_zero(m)];
+    for (uint64_t m = P[RookB]; m; m &= m - 1) positional -= PT.RookSquareTable[std::countr_zero(m) ^ 63];
     e.KnightCountA = uint8_t(n[KnightA]);
     e.KnightCountB = uint8_t(n[KnightB]);
-    if (lists) {
-        uint8_t k = 0;
-        for (uint64_t m = P[KnightA]; m; m &= m - 1)
-            e.KnightsA[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
-        k = 0;
-        for (uint64_t m = P[KnightB]; m; m &= m - 1)
-            e.KnightsB[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
-    }
-    uint8_t k = 0;
-    for (uint64_t m = P[BishopA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
-        positional += PT.BishopSquareTable[s] - DiagonalNeighbours(b, sq);
-        e.BishopsA[k++] = uint8_t(sq);
-    }
-    e.BishopCountA = k;
-    k = 0;
-    for (uint64_t m = P[BishopB]; m; m &= m - 1) {
-        const int s = std::countr_zero(m), sq = MailboxOfSquare(s);
-        positional -= PT.BishopSquareTable[63 - s] - DiagonalNeighbours(b, sq);
-        e.BishopsB[k++] = uint8_t(sq);
-    }
-    e.BishopCountB = k;
-    if (e.BishopCountA >= 2) positional += EvalValues.BishopPair; // when the second one is met
-    if (e.BishopCountB >= 2) positional -= EvalValues.BishopPair;
-    for (uint64_t m = P[RookA]; m; m &= m - 1) positional += PT.RookSquareTable[std::countr_zero(m)];
-    for (uint64_t m = P[RookB]; m; m &= m - 1) positional -= PT.RookSquareTable[63 - std::countr_zero(m)];
+    e.BishopCountA = uint8_t(n[BishopA]);
+    e.BishopCountB = uint8_t(n[BishopB]);
     e.RookCountA = uint8_t(n[RookA]);
     e.RookCountB = uint8_t(n[RookB]);
     if (lists) {
-        k = 0;
-        for (uint64_t m = P[RookA]; m; m &= m - 1)
-            e.RooksA[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
-        k = 0;
-        for (uint64_t m = P[RookB]; m; m &= m - 1)
-            e.RooksB[k++] = uint8_t(MailboxOfSquare(std::countr_zero(m)));
+        ListSquares(P[KnightA], e.KnightsA);
+        ListSquares(P[KnightB], e.KnightsB);
+        ScanBishopLists(e);
+        ListSquares(P[RookA], e.RooksA);
+        ListSquares(P[RookB], e.RooksB);
     }
     e.Positional = positional;
 
     // The last king met; a missing king still reads a playing square.
-    e.KingA = LastSquare(P[KingA], MailboxOf(0, 0));
-    e.KingB = LastSquare(P[KingB], MailboxOf(0, 0));
+    e.KingA = LastSquares.King[std::countl_zero(P[KingA])];
+    e.KingB = LastSquares.King[std::countl_zero(P[KingB])];
 
     // The noise is read only while moves are varied; the pawn mobility only by the mobility step
     // (ScanPawnMobility).
@@ -396,25 +465,35 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
 }
 
 // The scan's pawn lists, each file's rows rising (kept from the last scan while the pawns stand
-// still), the queens and the unit counts. Only the steps after the second lazy exit read them, so
-// they are taken after it.
-void ScanLaterFields(EvalScan& e) {
+// still).
+void ScanPawnLists(EvalScan& e) {
     const uint64_t* P = EB.Pieces;
-    const int32_t* n = EB.Count;
-    e.CountA = n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA];
-    e.CountB = n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB];
-    // The last queen met.
-    e.QueenA = LastSquare(P[QueenA], 0);
-    e.QueenB = LastSquare(P[QueenB], 0);
-    e.HasQueenA = P[QueenA] != 0;
-    e.HasQueenB = P[QueenB] != 0;
     CopyPawnFiles(P[PawnA], ListedPawnsA, e.PawnCountA, e.PawnRowsA);
     CopyPawnFiles(P[PawnB], ListedPawnsB, e.PawnCountB, e.PawnRowsB);
+}
+
+// The queens, the unit counts and (with `pawnLists`) the pawn lists. Only the steps after the
+// second lazy exit read them, so they are taken after it. Of the lists, EvaluatePosition's release
+// steps read only the endgame's (king safety reads EB's pawn words), so it lists them only then.
+void ScanLaterFields(EvalScan& e, bool pawnLists) {
+    const uint64_t* P = EB.Pieces;
+    const int32_t* n = EB.Count;
+    // The side's squares less its kings (the words of a side are the mobility step's too).
+    e.CountA = CountManySquares(SideAPieces()) - n[KingA];
+    e.CountB = CountManySquares(SideBPieces()) - n[KingB];
+    assert(e.CountA == n[PawnA] + n[KnightA] + n[BishopA] + n[RookA] + n[QueenA] &&
+           e.CountB == n[PawnB] + n[KnightB] + n[BishopB] + n[RookB] + n[QueenB]);
+    // The last queen met.
+    e.QueenA = LastSquares.Queen[std::countl_zero(P[QueenA])];
+    e.QueenB = LastSquares.Queen[std::countl_zero(P[QueenB])];
+    e.HasQueenA = P[QueenA] != 0;
+    e.HasQueenB = P[QueenB] != 0;
+    if (pawnLists) ScanPawnLists(e);
 
 #ifndef NDEBUG
     EvalScan full = e;
     ScanEverySquare(full);
-    assert(SameLaterFields(e, full));
+    assert(!pawnLists || SameLaterFields(e, full));
 #endif
 }
 
@@ -444,7 +523,7 @@ void ScanPawnMobility(EvalScan& e) {
 void ScanSearchBoard(EvalScan& e) {
     UpdateEvalBoard();
     ScanEvalBoard(e, true);
-    ScanLaterFields(e);
+    ScanLaterFields(e, true);
     ScanPawnMobility(e);
 }
 
@@ -530,12 +609,14 @@ constexpr StopperValueTable MakeStopperValues() {
 }
 constexpr StopperValueTable StopperValue = MakeStopperValues();
 
-// The two diagonals through each square (row and file rising together; row rising, file falling)
-// and the knight targets, as words; the files that a diagonal does not reach, which end its walks
-// as the border does.
+// The two diagonals through each square (row and file rising together; row rising, file falling),
+// side by side, and its file, each without the square itself, and the knight targets, as words;
+// the square's bit and its byte-swapped bit, twice each for the pairs of diagonals.
 struct SquareLineTable {
-    uint64_t Diagonal[64], AntiDiagonal[64], KnightTargets[64];
-    uint8_t DiagonalOff[64], AntiDiagonalOff[64], KnightTargetCount[64];
+    alignas(16) uint64_t Diagonals[64][2];
+    alignas(16) uint64_t Bits[64][2];
+    alignas(16) uint64_t TurnedBits[64][2];
+    uint64_t File[64], KnightTargets[64];
 };
 constexpr SquareLineTable MakeSquareLines() {
     SquareLineTable t{};
@@ -544,33 +625,55 @@ constexpr SquareLineTable MakeSquareLines() {
         const int r = s >> 3, f = s & 7;
         for (int q = 0; q < 64; ++q) {
             const int qr = q >> 3, qf = q & 7;
-            if (qr - r == qf - f) t.Diagonal[s] |= uint64_t(1) << q;
-            if (qr - r == f - qf) t.AntiDiagonal[s] |= uint64_t(1) << q;
+            if (q == s) continue;
+            if (qr - r == qf - f) t.Diagonals[s][0] |= uint64_t(1) << q;
+            if (qr - r == f - qf) t.Diagonals[s][1] |= uint64_t(1) << q;
+            if (qf == f) t.File[s] |= uint64_t(1) << q;
         }
         for (const auto& j : jumps) {
             const int qr = r + j[0], qf = f + j[1];
-            if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) {
-                t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
-                ++t.KnightTargetCount[s];
-            }
+            if (qr >= 0 && qr < 8 && qf >= 0 && qf < 8) t.KnightTargets[s] |= uint64_t(1) << (8 * qr + qf);
         }
-        for (int qf = 0; qf < 8; ++qf) {
-            const int up = r + qf - f, down = r - qf + f;
-            if (up < 0 || up > 7) t.DiagonalOff[s] |= uint8_t(1 << qf);
-            if (down < 0 || down > 7) t.AntiDiagonalOff[s] |= uint8_t(1 << qf);
-        }
+        t.Bits[s][0] = t.Bits[s][1] = uint64_t(1) << s;
+        t.TurnedBits[s][0] = t.TurnedBits[s][1] = uint64_t(1) << (s ^ 56); // the rows turned
     }
     return t;
 }
 constexpr SquareLineTable SquareLines = MakeSquareLines();
 
-// The squares of a word on one diagonal (one square a file) as a byte by file.
-inline uint32_t DiagonalByte(uint64_t m) {
-    return uint32_t((m * FirstFileMask) >> 56);
+// The squares that a piece on `bit` reaches along `line` (a diagonal or a file without the piece's
+// square, so one square a row) both ways, up to and including the first occupied one: upward by
+// the borrow of a subtraction, downward the same on the rows turned upside down (a byte swap).
+inline uint64_t LineReach(uint64_t occupied, uint64_t line, uint64_t bit, uint64_t turnedBit) {
+    const uint64_t up = occupied & line;
+    const uint64_t down = __builtin_bswap64(__builtin_bswap64(up) - turnedBit);
+    return ((up - bit) ^ down) & line;
 }
-// The squares of a word on file f as a byte by row.
-inline uint32_t FileByte(uint64_t m, int f) {
-    return uint32_t((((m >> f) & FirstFileMask) * 0x0102040810204080ull) >> 56);
+// The squares that a bishop on s reaches along both diagonals.
+inline uint64_t BishopReachOfLines(uint64_t occupied, int s) {
+    const uint64_t bit = SquareLines.Bits[s][0], turned = SquareLines.TurnedBits[s][0];
+    return LineReach(occupied, SquareLines.Diagonals[s][0], bit, turned) |
+           LineReach(occupied, SquareLines.Diagonals[s][1], bit, turned);
+}
+// The same with SSSE3 for both diagonals at once, one in each half of a register (each half's
+// bytes swapped by a shuffle).
+inline uint64_t BishopReach(uint64_t occupied, int s) {
+#if defined(__SSSE3__)
+    auto pair = [](const uint64_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i turn = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i lines = pair(SquareLines.Diagonals[s]);
+    const __m128i up = _mm_and_si128(_mm_set1_epi64x(int64_t(occupied)), lines);
+    const __m128i down =
+        _mm_shuffle_epi8(_mm_sub_epi64(_mm_shuffle_epi8(up, turn), pair(SquareLines.TurnedBits[s])), turn);
+    const __m128i reach =
+        _mm_and_si128(_mm_xor_si128(_mm_sub_epi64(up, pair(SquareLines.Bits[s])), down), lines);
+    const uint64_t joined =
+        uint64_t(_mm_cvtsi128_si64(_mm_or_si128(reach, _mm_unpackhi_epi64(reach, reach))));
+    assert(joined == BishopReachOfLines(occupied, s));
+    return joined;
+#else
+    return BishopReachOfLines(occupied, s);
+#endif
 }
 inline uint32_t RowByte(uint64_t m, int r) {
     return uint32_t(m >> (8 * r)) & 0xFF;
@@ -580,31 +683,27 @@ inline int LineValue(int p, uint32_t occupied, uint32_t enemies) {
     const LineRay ray = LineRays.Of[p][occupied];
     return ray.Passed + StopperValue.Of[ray.Stoppers & enemies];
 }
+// The same for the squares reached along lines: the empty ones are those passed, the enemy pieces
+// among them end a way.
+inline int ReachValue(uint64_t reach, uint64_t occupied, uint64_t enemies) {
+    return CountManySquares(reach & ~occupied) + 2 * CountSquares(reach & enemies);
+}
 
 // The walks' sums of one side from the words: the occupied squares are those not empty, which
 // stop a walk as the border does; the enemy pieces add 2 where a walk ends on one. A knight's
-// targets count 1 each, less 1 for each occupied by a piece not the enemy's, plus 1 for each
-// enemy piece (the few occupied ones counted rather than the many empty ones).
-template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t enemies, uint64_t friends) {
+// targets count 1 each when empty, 2 when they hold an enemy piece.
+template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t enemies) {
     const uint64_t* P = EB.Pieces;
     int32_t mobility = 0, cross = 0;
-    for (uint64_t m = P[SideB ? KnightB : KnightA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m);
-        const uint64_t targets = SquareLines.KnightTargets[s];
-        cross += SquareLines.KnightTargetCount[s] - CountSquares(targets & friends) +
-                 CountSquares(targets & enemies);
-    }
-    for (uint64_t m = P[SideB ? BishopB : BishopA]; m; m &= m - 1) {
-        const int s = std::countr_zero(m), f = s & 7;
-        const uint64_t diagonal = SquareLines.Diagonal[s], anti = SquareLines.AntiDiagonal[s];
-        mobility += LineValue(f, DiagonalByte(occupied & diagonal) | SquareLines.DiagonalOff[s],
-                              DiagonalByte(enemies & diagonal)) +
-                    LineValue(f, DiagonalByte(occupied & anti) | SquareLines.AntiDiagonalOff[s],
-                              DiagonalByte(enemies & anti));
-    }
+    for (uint64_t m = P[SideB ? KnightB : KnightA]; m; m &= m - 1)
+        cross += ReachValue(SquareLines.KnightTargets[std::countr_zero(m)], occupied, enemies);
+    for (uint64_t m = P[SideB ? BishopB : BishopA]; m; m &= m - 1)
+        mobility += ReachValue(BishopReach(occupied, std::countr_zero(m)), occupied, enemies);
     for (uint64_t m = P[SideB ? RookB : RookA]; m; m &= m - 1) {
         const int s = std::countr_zero(m), r = s >> 3, f = s & 7;
-        mobility += LineValue(r, FileByte(occupied, f), FileByte(enemies, f));
+        const uint64_t reach =
+            LineReach(occupied, SquareLines.File[s], SquareLines.Bits[s][0], SquareLines.TurnedBits[s][0]);
+        mobility += ReachValue(reach, occupied, enemies);
         cross += LineValue(f, RowByte(occupied, r), RowByte(enemies, r));
     }
     return {mobility, cross};
@@ -617,8 +716,8 @@ template <bool SideB> MobilitySums MobilityOfSide(uint64_t occupied, uint64_t en
 void EvaluateMobility(EvalScan& e) {
     assert(EvalBoardMatches());
     const uint64_t occupied = ~EB.Pieces[EmptySquare], sideA = SideAPieces(), sideB = SideBPieces();
-    const MobilitySums a = MobilityOfSide<false>(occupied, sideB, occupied & ~sideB);
-    const MobilitySums b = MobilityOfSide<true>(occupied, sideA, occupied & ~sideA);
+    const MobilitySums a = MobilityOfSide<false>(occupied, sideB);
+    const MobilitySums b = MobilityOfSide<true>(occupied, sideA);
     const int32_t mobility = a.Mobility - b.Mobility, cross = a.Cross - b.Cross;
 #ifndef NDEBUG
     const MobilitySums walks = MobilityOfWalks(e);
@@ -727,11 +826,11 @@ void EvaluateDevelopment(EvalScan& e) {
     const uint64_t blockersB = P[KnightB] | P[BishopB] | P[RookB] | P[QueenB] | P[KingB];
     for (uint64_t m = (P[PawnA] & RowMask(1)) << 8 & blockersA; m; m &= m - 1) {
         const int s = std::countr_zero(m);
-        e.Positional -= BlockedPawnCost(s & 7, (P[KnightA] >> s & 1) != 0);
+        e.Positional -= BlockedPawnCosts.Of[P[KnightA] >> s & 1][s & 7];
     }
     for (uint64_t m = (P[PawnB] & RowMask(6)) >> 8 & blockersB; m; m &= m - 1) {
         const int s = std::countr_zero(m);
-        e.Positional += BlockedPawnCost(s & 7, (P[KnightB] >> s & 1) != 0);
+        e.Positional += BlockedPawnCosts.Of[P[KnightB] >> s & 1][s & 7];
     }
 
     // The real c- and e-files.
@@ -825,7 +924,7 @@ int16_t EvalShortPath(int16_t evalMaterial) {
     return FinalValue(evalMaterial, positional, Cfg.SpeculativeFactor);
 }
 
-int16_t EvaluatePosition() {
+[[gnu::flatten]] int16_t EvaluatePosition() {
     if (Rules.Evaluate != nullptr) return Rules.Evaluate(); // an earlier build's own evaluation
     const int32_t factor = Cfg.SpeculativeFactor;
     const int32_t lower = Sr.EvalBoundLower, upper = Sr.EvalBoundUpper;
@@ -852,8 +951,10 @@ int16_t EvaluatePosition() {
 
     // 5..7. Pawn structure, pawn endings, trapped bishops.
     EvaluatePawnStructure(e);
-    EvaluatePawnEndings(e);
-    EvaluateTrappedBishops(e);
+    // Each adds nothing without its pieces: the pawn endings while both sides keep pieces, the
+    // trapped bishops without bishops (the calls are left out then).
+    if (e.PointsA == 0 || e.PointsB == 0) EvaluatePawnEndings(e);
+    if (e.BishopCountA != 0 || e.BishopCountB != 0) EvaluateTrappedBishops(e);
 
     // 8. Second lazy exit.
     if (occupied >= EvalValues.FewOccupied) {
@@ -863,7 +964,7 @@ int16_t EvaluatePosition() {
     }
 
     // 9..14.
-    ScanLaterFields(e);
+    ScanLaterFields(e, ListsChecked);
     ScanPawnMobility(e);
     EvaluateMobility(e);
     EvaluateRooks(e);
@@ -874,6 +975,10 @@ int16_t EvaluatePosition() {
 
     // 15..16.
     if (e.CountA + e.CountB >= EvalValues.EndgameUnits) return FinalValue(e);
+    if (!ListsChecked) {
+        ScanPawnLists(e);
+        ScanBishopLists(e);
+    }
     EvaluateEndgame(e);
     return FinalValue(e);
 }

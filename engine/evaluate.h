@@ -34,7 +34,7 @@ struct EvalScan {
     int16_t PawnScore;
 
     // Mailbox squares in scan order (the knight and rook lists only through ScanSearchBoard and in debug
-    // builds).
+    // builds; EvaluatePosition lists the bishops, and the pawns above, only for the endgame corrections).
     uint8_t KnightCountA, KnightCountB, BishopCountA, BishopCountB, RookCountA, RookCountB;
     uint8_t KnightsA[EvalListSize], KnightsB[EvalListSize];
     uint8_t BishopsA[EvalListSize], BishopsB[EvalListSize];

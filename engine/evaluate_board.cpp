@@ -3,7 +3,9 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__AVX2__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -70,23 +72,42 @@ inline uint64_t ChangedSquaresOfWords(const uint8_t* b) {
     return changed;
 }
 
+#if defined(__AVX2__)
+// Bit k set where byte k of rows r .. r + CompareRows - 1 of the board equals EB.Rows, and EB.Rows
+// set to those rows: by AVX2 byte compares, four rows at a time.
+constexpr int CompareRows = 4;
+inline uint64_t SameBytes(const uint8_t* b, int r) {
+    const __m256i now = _mm256_set_epi64x(int64_t(ReadRow(b, r + 3)), int64_t(ReadRow(b, r + 2)),
+                                          int64_t(ReadRow(b, r + 1)), int64_t(ReadRow(b, r)));
+    __m256i* was = reinterpret_cast<__m256i*>(EB.Rows + r);
+    const uint64_t same = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(now, _mm256_loadu_si256(was))));
+    _mm256_storeu_si256(was, now);
+    return same;
+}
+#elif defined(__SSE2__)
+// The same by SSE2 byte compares, two rows at a time.
+constexpr int CompareRows = 2;
+inline uint64_t SameBytes(const uint8_t* b, int r) {
+    const __m128i now =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 21 + 10 * r)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 31 + 10 * r)));
+    __m128i* was = reinterpret_cast<__m128i*>(EB.Rows + r);
+    const uint64_t same = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(now, _mm_loadu_si128(was))));
+    _mm_storeu_si128(was, now);
+    return same;
+}
+#endif
+
 // The squares whose byte differs from EB.Rows, bit s for square s, and EB.Rows set to the board.
-// With SSE2 two rows at a time by byte compares (the same bits as ChangedSquaresOfWords).
+// With SSE2 or AVX2 by byte compares (the same bits as ChangedSquaresOfWords).
 inline uint64_t ChangedSquares(const uint8_t* b) {
 #if defined(__SSE2__)
 #ifndef NDEBUG
     const uint64_t words = ChangedSquaresOfWords(b);
 #endif
+    constexpr uint64_t rowsMask = (uint64_t(1) << (8 * CompareRows)) - 1;
     uint64_t changed = 0;
-    for (int r = 0; r < 8; r += 2) {
-        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 21 + 10 * r));
-        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 31 + 10 * r));
-        const __m128i now = _mm_unpacklo_epi64(low, high);
-        __m128i* was = reinterpret_cast<__m128i*>(EB.Rows + r);
-        const uint32_t same = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(now, _mm_loadu_si128(was))));
-        changed |= uint64_t(~same & 0xFFFF) << (8 * r);
-        _mm_storeu_si128(was, now);
-    }
+    for (int r = 0; r < 8; r += CompareRows) changed |= (~SameBytes(b, r) & rowsMask) << (8 * r);
     assert(changed == words);
     return changed;
 #else

@@ -3,6 +3,7 @@
 // from the board that the previous update met, looking only at the squares changed since, so it
 // follows any change of SearchBoard (search, tests, hosts) without help from the move routines.
 #pragma once
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -95,20 +96,29 @@ constexpr int MailboxOfSquare(int s) {
     return SquareMailbox.Of[s];
 }
 
-// Squares in a word: few in the evaluation's words, so one step per square.
+// Squares in a word: few in the evaluation's words, so one step per square, or the processor's
+// count where it has one (the loop would become that count, with a test for 0 around it).
 inline int CountSquares(uint64_t m) {
+#if defined(__POPCNT__)
+    return std::popcount(m);
+#else
     int n = 0;
     for (; m; m &= m - 1) ++n;
     return n;
+#endif
 }
 
 // Squares in a word that may hold many (the pawn pushes): by bit sums, the same count as
-// CountSquares in a fixed number of steps.
+// CountSquares in a fixed number of steps, or the processor's count.
 inline int CountManySquares(uint64_t m) {
+#if defined(__POPCNT__)
+    return std::popcount(m);
+#else
     m -= (m >> 1) & 0x5555555555555555ull;
     m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
     m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
     return int((m * 0x0101010101010101ull) >> 56);
+#endif
 }
 
 constexpr uint64_t FirstFileMask = 0x0101010101010101ull; // file 0 of every row (engine frame)

@@ -284,21 +284,31 @@ int16_t ComputePawnScore(const EvalScan& e) {
     return PawnScoreOfWords(PawnWord(e.PawnCountA, e.PawnRowsA), PawnWord(e.PawnCountB, e.PawnRowsB));
 }
 
+namespace {
+
+// A miss of the pawn-structure cache: the score computed and stored. Out of line, so that a hit
+// saves and restores no registers.
+[[gnu::noinline]] int16_t StorePawnScore(EvalCacheEntry& cache, uint16_t checkWord, uint8_t checkByte) {
+    // The scan has run on this board: EB's pawn words are its pawns (e's pawn lists may not be
+    // listed yet).
+    assert(EvalBoardMatches());
+    const int16_t score = PawnScoreOfWords(EB.Pieces[PawnA], EB.Pieces[PawnB]);
+    cache.CheckWord = checkWord;
+    cache.CheckByte = checkByte;
+    cache.Score = score;
+    return score;
+}
+
+} // namespace
+
 void EvaluatePawnStructure(EvalScan& e) {
     EvalCacheEntry& cache = HT.EvalCache[e.PawnIndexSum % uint32_t(EvalCacheEntries)];
     const uint8_t checkByte = uint8_t((e.PawnCheckSum / 2048) % 256);
     const uint16_t checkWord = uint16_t(e.PawnCheckSum % 65536);
-    if (cache.CheckWord == checkWord && cache.CheckByte == checkByte) {
+    if (cache.CheckWord == checkWord && cache.CheckByte == checkByte)
         e.PawnScore = cache.Score;
-    } else {
-        // The scan has run on this board: EB's pawn words are its pawns (e's pawn lists may not
-        // be listed yet).
-        assert(EvalBoardMatches());
-        e.PawnScore = PawnScoreOfWords(EB.Pieces[PawnA], EB.Pieces[PawnB]);
-        cache.CheckWord = checkWord;
-        cache.CheckByte = checkByte;
-        cache.Score = e.PawnScore;
-    }
+    else
+        e.PawnScore = StorePawnScore(cache, checkWord, checkByte);
     e.Positional += e.PawnScore;
 }
 
@@ -515,7 +525,8 @@ template <bool SideB> int KingSafetyOf(const EvalScan& e) {
         return inside;
     };
     // 6 minus the row of the enemy's most advanced pawn on file g, seen from the king's side.
-    auto storm = [&](int g, int& out) {
+#ifndef NDEBUG
+    auto stormOfLists = [&](int g, int& out) {
         if (SideB) {
             const int n = e.PawnCountA[g];
             if (n == 0) return false;
@@ -524,6 +535,21 @@ template <bool SideB> int KingSafetyOf(const EvalScan& e) {
             if (e.PawnCountB[g] == 0) return false;
             out = 6 - e.PawnRowsB[g][0];
         }
+        return true;
+    };
+#endif
+    // The same from EB's pawn word (up to date: the scan has run), so the pawn lists are not needed:
+    // side A's most advanced pawn is the file's highest, side B's its lowest.
+    auto storm = [&](int g, int& out) {
+        const uint64_t pawns = EB.Pieces[SideB ? PawnA : PawnB] & (FirstFileMask << g);
+#ifndef NDEBUG
+        int listed = 0;
+        const bool onList = stormOfLists(g, listed);
+        assert(EvalBoardMatches() && onList == (pawns != 0));
+#endif
+        if (pawns == 0) return false;
+        out = SideB ? 6 - (7 - ((63 - std::countl_zero(pawns)) >> 3)) : 6 - (std::countr_zero(pawns) >> 3);
+        assert(out == listed);
         return true;
     };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -141,6 +142,7 @@ TEST(Evaluate, ScatteredBoardsFromAKeptAndAFreshSummary) {
             if (squares[s] == EmptySquare) squares[s] = k == 0 ? KingB : kPieces[next(10)];
         }
         if (std::find(std::begin(squares), std::end(squares), KingB) == std::end(squares)) continue;
+        std::memset(G.SearchBoard, BorderSquare, BoardSize); // the border every board has
         for (int s = 0; s < 64; ++s) G.SearchBoard[MailboxOf(s >> 3, s & 7)] = squares[s];
         const int ply = 1 + i % 2;
         const int16_t kept = EvaluateAt(ply);
