@@ -165,8 +165,9 @@ inline unsigned AttackSumA(int s) {
 }
 
 // Some attacker: none of the terms is negative and their sum stays below 256, so the test stops
-// at the first line (or the knights) with a term.
-inline bool AnyAttackB(int s) {
+// at the first line (or the knights) with a term. Inline by force, as whole-program optimisation
+// otherwise leaves it out of the king tests.
+[[gnu::always_inline]] inline bool AnyAttackB(int s) {
     const uint8_t* at = G.SearchBoard + s;
     const NextToTable& n = NextToB;
     const bool any =
@@ -179,7 +180,7 @@ inline bool AnyAttackB(int s) {
     return any;
 }
 
-inline bool AnyAttackA(int s) {
+[[gnu::always_inline]] inline bool AnyAttackA(int s) {
     const uint8_t* at = G.SearchBoard + s;
     const NextToTable& n = NextToA;
     const bool any =

@@ -43,7 +43,8 @@ constexpr MoveCareTables MakeMoveCareTables() {
 
 inline constexpr MoveCareTables MoveCares = MakeMoveCareTables();
 
-template <bool Full> inline void MakeMoveOf(uint8_t index, uint8_t ply) {
+// Kept inline by force: whole-program optimisation left the make out of perft's loop.
+template <bool Full> [[gnu::always_inline]] inline void MakeMoveOf(uint8_t index, uint8_t ply) {
     const uint8_t from = G.MoveFrom[ply][index];
     const uint8_t to = G.MoveTo[ply][index];
     uint8_t* b = G.SearchBoard;

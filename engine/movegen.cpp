@@ -149,8 +149,9 @@ inline bool Empty(const uint8_t* board, int sq) {
     return w.Count;
 }
 
-inline void AddPawnA(ListWriter& w, const uint8_t* b, const uint8_t* enemies, std::ptrdiff_t from,
-                     uint8_t ply) {
+// Kept inline by force: whole-program optimisation left the pawn steps out of the scan loop.
+[[gnu::always_inline]] inline void AddPawnA(ListWriter& w, const uint8_t* b, const uint8_t* enemies,
+                                            std::ptrdiff_t from, uint8_t ply) {
     const bool pushes = Empty(b, int(from) + 10);
     if (pushes) w.Add(from, from + 10);
     if (enemies[b[from + 11]]) w.AddCapture(from, from + 11);
@@ -164,8 +165,8 @@ inline void AddPawnA(ListWriter& w, const uint8_t* b, const uint8_t* enemies, st
     }
 }
 
-inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies, std::ptrdiff_t from,
-                     uint8_t ply) {
+[[gnu::always_inline]] inline void AddPawnB(ListWriter& w, const uint8_t* b, const uint8_t* enemies,
+                                            std::ptrdiff_t from, uint8_t ply) {
     const bool pushes = Empty(b, int(from) - 10);
     if (pushes) w.Add(from, from - 10);
     if (enemies[b[from - 11]]) w.AddCapture(from, from - 11);
