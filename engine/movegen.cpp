@@ -86,20 +86,13 @@ inline void AddRay(ListWriter& w, const uint8_t* board, const uint8_t* enemies, 
     if (enemies[board[to]]) w.AddCapture(from, to);
 }
 
-template <class S>
-inline void AddRookRays(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from) {
-    AddRay<S::RookRays[0]>(w, board, enemies, from);
-    AddRay<S::RookRays[1]>(w, board, enemies, from);
-    AddRay<S::RookRays[2]>(w, board, enemies, from);
-    AddRay<S::RookRays[3]>(w, board, enemies, from);
-}
-
-template <class S>
-inline void AddBishopRays(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from) {
-    AddRay<S::BishopRays[0]>(w, board, enemies, from);
-    AddRay<S::BishopRays[1]>(w, board, enemies, from);
-    AddRay<S::BishopRays[2]>(w, board, enemies, from);
-    AddRay<S::BishopRays[3]>(w, board, enemies, from);
+// The four rays of a rook or a bishop, in the side's order.
+template <const int (&Rays)[4]>
+inline void AddRays(ListWriter& w, const uint8_t* board, const uint8_t* enemies, std::ptrdiff_t from) {
+    AddRay<Rays[0]>(w, board, enemies, from);
+    AddRay<Rays[1]>(w, board, enemies, from);
+    AddRay<Rays[2]>(w, board, enemies, from);
+    AddRay<Rays[3]>(w, board, enemies, from);
 }
 
 inline bool Empty(const uint8_t* board, int sq) {
@@ -204,11 +197,11 @@ template <class S>
         }
         break;
     case S::Queen:
-        AddBishopRays<S>(w, b, enemies, from);
-        AddRookRays<S>(w, b, enemies, from);
+        AddRays<S::BishopRays>(w, b, enemies, from);
+        AddRays<S::RookRays>(w, b, enemies, from);
         break;
-    case S::Rook: AddRookRays<S>(w, b, enemies, from); break;
-    case S::Bishop: AddBishopRays<S>(w, b, enemies, from); break;
+    case S::Rook: AddRays<S::RookRays>(w, b, enemies, from); break;
+    case S::Bishop: AddRays<S::BishopRays>(w, b, enemies, from); break;
     case S::Knight:
         for (int d : S::KnightJumps) w.AddStep(b, enemies, from, from + d);
         break;

@@ -6,6 +6,9 @@
 # not count against it.
 set -uo pipefail
 build="${TARVENOX_BUILD:-$PWD}"
+# fairymax crashes now and then as its memory happens to lie; address randomisation off makes it
+# play the same every time.
+opponent="setarch $(uname -m) -R /usr/games/fairymax"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
@@ -21,10 +24,8 @@ play() { # version
         printf 'ht 4\n' > "$dir/TConfig.txt"
         : > "$dir/Tarvenox.bk"
     fi
-    # fairymax crashes now and then as its memory happens to lie; address randomisation off
-    # makes it play the same every time.
     xvfb-run -a -s "-screen 0 1024x768x16" \
-        timeout -k 5 420 /usr/games/xboard -fcp "$engine" -fd "$dir" -scp "setarch $(uname -m) -R /usr/games/fairymax" -sd "$dir" \
+        timeout -k 5 420 /usr/games/xboard -fcp "$engine" -fd "$dir" -scp "$opponent" -sd "$dir" \
         -mg 2 -tc 0:20 -mps 40 -sgf "$dir/games.pgn" -adjudicateDrawMoves 70 -testClaims true \
         -checkMates true -materialDraws true -popupExitMessage false -popupMoveErrors false \
         -debugMode true -nameOfDebugFile "$dir/xboard.debug" > "$dir/xboard.out" 2>&1
