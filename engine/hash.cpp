@@ -452,6 +452,22 @@ inline void PrefetchSlots(int32_t index) {
     __builtin_prefetch(t + OverflowSlot(index));
 }
 
+} // namespace
+
+void PrefetchChildSlots(uint32_t squareSum, uint8_t from, uint8_t to, uint8_t childSide, uint8_t castling) {
+    const TranspositionEntry* t = HT.TranspositionTable;
+    if (!t || castling >= 16 || Divisors.Count != HT.HashEntryCount) return;
+    const uint8_t piece = G.SearchBoard[from], taken = G.SearchBoard[to];
+    const int f = from - 21, s = to - 21;
+    const uint32_t sum = squareSum + KeysBySquare[EmptySquare][f].Index - KeysBySquare[piece][f].Index +
+                         KeysBySquare[piece][s].Index - KeysBySquare[taken][s].Index +
+                         StateKeys[childSide & 1][castling][8].Index;
+    PrefetchSlots(
+        static_cast<int32_t>(sum - Quotient(sum, Divisors.PrimaryM, Divisors.Primary) * Divisors.Primary));
+}
+
+namespace {
+
 template <bool Prefetch> inline int32_t KeyOfBoard(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
     const KeyedBoard& k = HT.LastKeyed;
     const uint32_t mark = KeyTablesMark();

@@ -56,6 +56,10 @@ void ClearEvalCache();
 int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile);
 // ComputeHashIndex that also starts the reads of the key's two slots, which a probe will soon need.
 int32_t ComputeHashIndexPrefetched(uint8_t side, uint8_t castling, uint8_t enPassantFile);
+// Starts the reads of the slots of the child that the move from-to leads to, from the square key
+// sum of the board it is made on (rights as now, no en-passant file; a castling, en-passant or
+// promotion child is guessed wrong, which costs only the read).
+void PrefetchChildSlots(uint32_t squareSum, uint8_t from, uint8_t to, uint8_t childSide, uint8_t castling);
 void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,
                     uint8_t type, int16_t score);
 void ClearHashTable();

@@ -120,6 +120,22 @@ inline bool IsIllegalAlongFromLine(uint8_t p) {
     return dir != 0 && RayAttackBySideB(king, dir) != 0;
 }
 
+// The table slots of the child two moves ahead start their way while the ones before are searched
+// (the first two children's at the first); a wrong guess costs only the read.
+inline void PrefetchNextChildren(uint8_t p) {
+    const int16_t i = G.CurrentMoveIndex[p], last = G.LastMoveIndex[p];
+    const uint8_t childSide = IsSideANode(p) ? 0 : 1;
+    const auto child = [&](int k) {
+        PrefetchChildSlots(Sr.PlySquareSum[p], G.MoveFrom[p][k], G.MoveTo[p][k], childSide,
+                           G.CastlingRights[p]);
+    };
+    if (i == 0) {
+        child(0);
+        if (last >= 1) child(1);
+    }
+    if (i + 2 <= last) child(i + 2);
+}
+
 // Step 12: return to the parent q = p - 1, backing the score up.
 void ReturnToParent(uint8_t p) {
     const uint8_t q = p - 1;
@@ -204,6 +220,7 @@ void EnterNode(uint8_t p) {
     if (keyed) {
         key = ComputeHashIndexPrefetched(sideA ? 1 : 0, G.CastlingRights[p], G.EnPassantFile[p]);
         keyCheck = {HT.NodeHashCheck16, HT.NodeHashCheck8};
+        Sr.PlySquareSum[p] = HT.LastKeyed.IndexSum;
     }
     assert(illegal == IsIllegalPosition(p));
 
@@ -309,6 +326,7 @@ inline bool ContinueAtPly(uint8_t p) {
 
     // Step 9: descend into the current move.
     if (G.CurrentMoveIndex[p] <= G.LastMoveIndex[p]) {
+        if (p < Sr.Horizon && G.NullMoveFlag[p] != 1) PrefetchNextChildren(p);
         G.Ply = p + 1;
         return true;
     }

@@ -31,6 +31,7 @@ struct SearchState {
     uint8_t CheckExtensionCount[PlyCount]; // earlier builds: two-reply check extensions on the path
     int32_t PlyHashIndex[PlyCount];
     HashCheckPair PlyHashCheck[PlyCount];
+    uint32_t PlySquareSum[PlyCount];      // square part of the node's index key, for guessing the children's
     uint8_t ChildReturned[PlyCount];      // a child completed; its result is still to be looked at
     int16_t LegalMovesLeft[PlyCount];     // -1 marks stalemate
     uint8_t SavedLastMoveIndex[PlyCount]; // the list kept while a null move is searched
