@@ -1,6 +1,7 @@
 // Search benchmark: fixed-depth searches ("sd") of a set of positions from a fresh engine each,
 // printing nodes, time and nodes per second.
-// Usage: search_bench [DEPTH_OFFSET [HASH_MB]]   (HASH_MB: the table as the console sizes it; default 8)
+// Usage: search_bench [DEPTH_OFFSET [HASH_MB [VARY]]]   (HASH_MB: the table as the console sizes it;
+// default 8. VARY 1: the moves varied as by "var 1", with the noise of a fixed seed)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 int main(int argc, char** argv) {
     const int offset = argc > 1 ? std::atoi(argv[1]) : 0;
     const int megabytes = argc > 2 ? std::atoi(argv[2]) : 8;
+    const bool vary = argc > 3 && std::atoi(argv[3]) == 1;
     std::printf("%-14s %5s %12s %9s %10s  %s\n", "position", "depth", "nodes", "seconds", "nodes/s",
                 "move score");
     int64_t totalNodes = 0;
@@ -59,6 +61,10 @@ int main(int argc, char** argv) {
         HT.HashEntryCount = 125000 * megabytes; // the console's 8 bytes an entry
         AllocateHashTables();
         SeedRandom(1);
+        if (vary) {
+            Cfg.VaryMoves = 1;
+            ResetGameSettings(); // draws the noise table
+        }
         SetTimeOfDaySource(FrozenTime); // only the depth limit ends the search
         std::string error;
         if (!LoadFen(b.Fen, error)) {

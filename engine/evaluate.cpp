@@ -452,8 +452,16 @@ void ScanEvalBoard(EvalScan& e, bool lists) {
     // (ScanPawnMobility).
     e.Noise = 0;
     if (Cfg.VaryMoves == 1) {
-        for (uint64_t m = SideAPieces(); m; m &= m - 1) e.Noise += G.NoiseTable[std::countr_zero(m)];
-        for (uint64_t m = SideBPieces(); m; m &= m - 1) e.Noise -= G.NoiseTable[std::countr_zero(m)];
+        // The sum over the pieces' squares by counts of the +1 and -1 squares.
+        const uint64_t a = SideAPieces(), b = SideBPieces();
+        e.Noise = CountManySquares(a & G.NoisePlus) - CountManySquares(a & G.NoiseMinus) -
+                  CountManySquares(b & G.NoisePlus) + CountManySquares(b & G.NoiseMinus);
+#ifndef NDEBUG
+        int noise = 0;
+        for (uint64_t m = a; m; m &= m - 1) noise += G.NoiseTable[std::countr_zero(m)];
+        for (uint64_t m = b; m; m &= m - 1) noise -= G.NoiseTable[std::countr_zero(m)];
+        assert(noise == e.Noise);
+#endif
     }
     e.Mobility = 0;
 

@@ -77,6 +77,7 @@ struct GameState {
     std::string HintText;
 
     int16_t NoiseTable[64];
+    uint64_t NoisePlus, NoiseMinus; // the squares whose noise is +1 and -1 (it is -1, 0 or +1)
     uint8_t ForceMode;
     uint8_t OutOfBook;
     uint8_t SetUpFlag;
