@@ -3,10 +3,14 @@
 # protocol on plain pipes, one after the other; the nodes per second come from each engine's last
 # thinking line (time in hundredths, nodes). Prints the median of ROUNDS rounds per position and in
 # total (all nodes over all time of a round), and the ratio Tarvenox / Phalanx.
-# Usage: bench/search_speed.sh [PATH-TO-TARVENOX] [ROUNDS]   (default: build/tarvenox-2.4, 3)
+# Usage: bench/search_speed.sh [PATH-TO-TARVENOX] [ROUNDS [CPU]]   (default: build/tarvenox-2.4, 3)
+# With CPU both engines run on that one processor (where the cores differ in speed, the fair way).
 set -euo pipefail
 engine=$(realpath "${1:-build/tarvenox-2.4}")
 rounds=${2:-3}
+if [ -n "${3:-}" ] && [ -z "${SEARCH_SPEED_PINNED:-}" ]; then
+    SEARCH_SPEED_PINNED=1 exec taskset -c "$3" bash "$0" "$engine" "$rounds"
+fi
 phalanx=/usr/games/phalanx
 [ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
 [ -x "$phalanx" ] || { echo "no $phalanx (apt-get install phalanx)" >&2; exit 2; }
