@@ -139,13 +139,17 @@ void ResetGameSettings() {
     for (int s = 0; s < 64; ++s) G.NoiseTable[s] = 0;
     if (Cfg.VaryMoves == 1)
         for (int s = 0; s < 64; ++s) G.NoiseTable[s] = static_cast<int16_t>(RandomInt(3) - 1);
+    TakeNoiseMasks();
+
+    G.HintText = "none";
+}
+
+void TakeNoiseMasks() {
     G.NoisePlus = G.NoiseMinus = 0;
     for (int s = 0; s < 64; ++s) {
         if (G.NoiseTable[s] > 0) G.NoisePlus |= uint64_t(1) << s;
         if (G.NoiseTable[s] < 0) G.NoiseMinus |= uint64_t(1) << s;
     }
-
-    G.HintText = "none";
 }
 
 void NewGame() {

@@ -23,6 +23,8 @@ void NewGame();
 void ResetPlyState(uint8_t castling);
 void ResetGameCounters();
 void ResetGameSettings();
+// The noise table's +1 and -1 squares as the words the evaluation counts; after every change of it.
+void TakeNoiseMasks();
 // The console's announcements at the end of NewGame (start line, board, ready line, kibitz).
 void AnnounceNewGame();
 

@@ -468,25 +468,19 @@ void PrefetchChildSlots(uint32_t squareSum, uint8_t from, uint8_t to, uint8_t ch
 
 namespace {
 
-template <bool Prefetch> inline int32_t KeyOfBoard(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
+inline int32_t KeyOfBoard(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
     const KeyedBoard& k = HT.LastKeyed;
     const uint32_t mark = KeyTablesMark();
-    const int32_t key = k.KeyMark == mark && k.Flipped == G.BoardFlipped && mark != 0 && castling < 16 &&
-                                Divisors.Count == HT.HashEntryCount
-                            ? KeyOfSearchBoard<true>(side, castling, enPassantFile)
-                            : KeyOfSearchBoardFully(side, castling, enPassantFile);
-    if (Prefetch) PrefetchSlots(key);
-    return key;
+    return k.KeyMark == mark && k.Flipped == G.BoardFlipped && mark != 0 && castling < 16 &&
+                   Divisors.Count == HT.HashEntryCount
+               ? KeyOfSearchBoard<true>(side, castling, enPassantFile)
+               : KeyOfSearchBoardFully(side, castling, enPassantFile);
 }
 
 } // namespace
 
 int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
-    return KeyOfBoard<false>(side, castling, enPassantFile);
-}
-
-int32_t ComputeHashIndexPrefetched(uint8_t side, uint8_t castling, uint8_t enPassantFile) {
-    return KeyOfBoard<true>(side, castling, enPassantFile);
+    return KeyOfBoard(side, castling, enPassantFile);
 }
 
 void StoreHashEntry(int32_t index, uint16_t check16, uint8_t check8, uint8_t from, uint8_t to, uint8_t depth,

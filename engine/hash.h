@@ -54,8 +54,6 @@ void FreeHashTables();
 void ClearEvalCache();
 
 int32_t ComputeHashIndex(uint8_t side, uint8_t castling, uint8_t enPassantFile);
-// ComputeHashIndex that also starts the reads of the key's two slots, which a probe will soon need.
-int32_t ComputeHashIndexPrefetched(uint8_t side, uint8_t castling, uint8_t enPassantFile);
 // Starts the reads of the slots of the child that the move from-to leads to, from the square key
 // sum of the board it is made on (rights as now, no en-passant file; a castling, en-passant or
 // promotion child is guessed wrong, which costs only the read).

@@ -212,13 +212,13 @@ void EnterNode(uint8_t p) {
         // After a null move the mover's king stands as at the parent.
         illegal = p > 2 ? !IsMoverKingSafe(p - 1) : IsIllegalPosition(p);
     }
-    // A full node's key is taken now, so that the table's slots are on their way while the node is
-    // tested; the key is the same whenever it is taken.
+    // A full node's key is taken now (the key is the same whenever it is taken). Its table slots
+    // were started by the parent, from a guess of the key (PrefetchNextChildren).
     const bool keyed = p <= Sr.Horizon;
     int32_t key = 0;
     HashCheckPair keyCheck{};
     if (keyed) {
-        key = ComputeHashIndexPrefetched(sideA ? 1 : 0, G.CastlingRights[p], G.EnPassantFile[p]);
+        key = ComputeHashIndex(sideA ? 1 : 0, G.CastlingRights[p], G.EnPassantFile[p]);
         keyCheck = {HT.NodeHashCheck16, HT.NodeHashCheck8};
         Sr.PlySquareSum[p] = HT.LastKeyed.IndexSum;
     }

@@ -314,6 +314,7 @@ TEST(Evaluate, StartPositionAndMaterial) {
         G.NoiseTable[8 + f] = -1;
         G.NoiseTable[56 + f] = -1;
     }
+    TakeNoiseMasks();
     EXPECT_EQ(EvaluateAt(1), -1);
     Cfg.VaryMoves = 1;
     EXPECT_EQ(EvaluateAt(1), 8 - 8 + 8);
