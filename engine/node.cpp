@@ -213,7 +213,8 @@ void EnterNode(uint8_t p) {
         illegal = p > 2 ? !IsMoverKingSafe(p - 1) : IsIllegalPosition(p);
     }
     // A full node's key is taken now (the key is the same whenever it is taken). Its table slots
-    // were started by the parent, from a guess of the key (PrefetchNextChildren).
+    // were started by the parent from a guess of the key (PrefetchNextChildren), but after a null
+    // move and at the root's children.
     const bool keyed = p <= Sr.Horizon;
     int32_t key = 0;
     HashCheckPair keyCheck{};
